@@ -1,0 +1,43 @@
+# Set-up, build, demo and tests on Debian 12. Run as root (or with sudo available) on a fresh machine.
+BUILD ?= build
+JOBS ?= 2
+OUT ?= out
+PACKAGES = build-essential cmake pkg-config ccache juce-modules-source libhwy-dev \
+           libgtest-dev libgmock-dev libbenchmark-dev libflac-dev libvorbis-dev libogg-dev
+SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: deps configure build demo install test bench clean
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+		echo "installing:" $$missing; \
+		$(SUDO) apt-get update && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y $$missing; \
+	fi
+
+configure: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+
+build: configure
+	cmake --build $(BUILD) -j$(JOBS)
+
+install: configure
+	cmake --build $(BUILD) -j$(JOBS) --target Corvel_VST3 Corvel_LV2 Corvel_Standalone corvel
+	mkdir -p $(HOME)/.vst3 $(HOME)/.lv2
+	rm -rf $(HOME)/.vst3/Corvel.vst3 $(HOME)/.lv2/Corvel.lv2
+	cp -r $(BUILD)/Corvel_artefacts/Release/VST3/Corvel.vst3 $(HOME)/.vst3/
+	cp -r $(BUILD)/Corvel_artefacts/Release/LV2/Corvel.lv2 $(HOME)/.lv2/
+	@echo "installed $(HOME)/.vst3/Corvel.vst3 and $(HOME)/.lv2/Corvel.lv2"
+
+demo: install
+	$(BUILD)/tools/corvel render resources/demo/input.wav $(OUT)/demo.wav
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+bench: configure
+	cmake --build $(BUILD) -j$(JOBS) --target corvel_bench
+	$(BUILD)/bench/corvel_bench
+
+clean:
+	rm -rf $(BUILD) $(OUT)

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "framework/params/Param.h"
+
+namespace skelda
+{
+    /** A whole-number parameter. */
+    class ParamInt : public Param
+    {
+    public:
+        ParamInt (const juce::String& id, const juce::String& name, const juce::String& unit,
+                  double minimum, double maximum, double interval, double defaultValue, double initialValue);
+
+        double toNormalised (double v) const override;
+        double fromNormalised (double x) const override;
+        juce::String getText (float v, int maximumLength) const override;
+
+        /** Whole-number text, shared with switches. */
+        static juce::String wholeNumberText (float v);
+    };
+}

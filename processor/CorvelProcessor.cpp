@@ -1,0 +1,341 @@
+#include "processor/CorvelProcessor.h"
+
+#include "plugin/gui/CorvelEditor.h"
+
+#include <cmath>
+
+using namespace nv::corvel;
+
+CorvelProcessor::CorvelProcessor()
+    : skelda::PluginProcessor (BusesProperties()
+                                   .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                   .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    params = CorvelParameters::createIn (paramSet);
+
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        banks[ch] = std::make_unique<ResonatorBank> (maxResonatorCount);
+
+        auto cf = std::make_unique<ChannelFilter>();
+        auto pair = std::make_unique<skelda::NvDelayHPLPFiltersSerie12dB>();
+        cf->pair = pair.get();
+        cf->filter.addFilter (std::move (pair));
+        filters[ch] = std::move (cf);
+    }
+
+    for (int i = 0; i < paramSet.size(); ++i)
+        paramSet.getParam (i)->addListener (this);
+}
+
+CorvelProcessor::~CorvelProcessor()
+{
+    for (int i = 0; i < paramSet.size(); ++i)
+        paramSet.getParam (i)->removeListener (this);
+}
+
+bool CorvelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    // The width mix and the limiter address two output channels.
+    const auto in = layouts.getMainInputChannelSet();
+    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo()
+           && (in == juce::AudioChannelSet::mono() || in == juce::AudioChannelSet::stereo());
+}
+
+juce::AudioProcessorEditor* CorvelProcessor::createEditorInstance()
+{
+    return new CorvelEditor (*this);
+}
+
+void CorvelProcessor::growWorkBuffers (int capacity)
+{
+    workCapacity = capacity;
+    dryBuffer.setSize (2, capacity, false, false, false);
+    wetBuffer.setSize (2, capacity, false, false, false);
+    dryBuffer.clear();
+    wetBuffer.clear();
+}
+
+void CorvelProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
+{
+    numInputChannels = getTotalNumInputChannels();
+    numOutputChannels = getTotalNumOutputChannels();
+
+    if (workCapacity < maximumBlockSize)
+        growWorkBuffers (static_cast<int> (juce::nextPowerOfTwo (2 * maximumBlockSize - 1)));
+
+    const auto fs = static_cast<float> (juce::jmax (newSampleRate, 1.0));
+
+    if (fs != sampleRate)
+    {
+        sampleRate = fs;
+
+        for (auto& bank : banks)
+            bank->setSampleRate (fs);
+    }
+
+    for (auto& cf : filters)
+        cf->filter.prepare (maximumBlockSize, sampleRate);
+}
+
+bool CorvelProcessor::takeFlag (std::atomic<int>& flag) noexcept
+{
+    int expected = 1;
+    return flag.compare_exchange_strong (expected, 0);
+}
+
+void CorvelProcessor::clearResonatorsAndFilters() noexcept
+{
+    for (auto& bank : banks)
+        bank->clearState();
+
+    for (auto& cf : filters)
+        cf->filter.reset();
+}
+
+void CorvelProcessor::followTransport (int)
+{
+    auto* playHead = getPlayHead();
+
+    if (playHead == nullptr)
+        return;
+
+    const auto position = playHead->getPosition();
+
+    if (! position.hasValue())
+        return;
+
+    const auto time = position->getTimeInSamples().orFallback (lastTime);
+    const auto tempo = position->getBpm().orFallback (lastTempo);
+
+    if (position->getIsPlaying())
+    {
+        previousTime = lastTime;
+        previousTempo = lastTempo;
+    }
+
+    lastTime = time;
+    lastTempo = tempo;
+
+    if (! position->getIsPlaying())
+        return;
+
+    const auto limit = 2 * static_cast<juce::int64> (workCapacity);
+    const auto delta = lastTime - previousTime;
+    const bool jumped = delta > limit || (-delta > limit && ! position->getIsLooping());
+
+    if (! jumped)
+        return;
+
+    const auto host = getHostKind();
+
+    if (host == HostKind::logic)
+        return;
+
+    if (host == HostKind::abletonLive && lastTempo != previousTempo)
+        return;
+
+    clearResonatorsAndFilters();
+}
+
+void CorvelProcessor::copyDry (const juce::AudioBuffer<float>& buffer, int n)
+{
+    if (buffer.hasBeenCleared())
+    {
+        dryBuffer.clear();
+        return;
+    }
+
+    dryBuffer.copyFrom (0, 0, buffer, 0, 0, n);
+
+    if (numInputChannels >= 2)
+        dryBuffer.copyFrom (1, 0, buffer, 1, 0, n);
+    else if (numInputChannels == 1 && numOutputChannels == 2)
+        dryBuffer.copyFrom (1, 0, buffer, 0, 0, n);
+}
+
+void CorvelProcessor::runResonators (juce::AudioBuffer<float>& buffer, int n)
+{
+    const bool inputClear = dryBuffer.hasBeenCleared();
+    banks[0]->process (dryBuffer.getReadPointer (0), buffer.getWritePointer (0), n, inputClear);
+
+    if (numInputChannels >= 2)
+        banks[1]->process (dryBuffer.getReadPointer (1), buffer.getWritePointer (1), n, inputClear);
+    else if (numOutputChannels >= 2)
+        buffer.copyFrom (1, 0, buffer, 0, 0, n);
+}
+
+void CorvelProcessor::runOutputFilters (juce::AudioBuffer<float>& buffer, int n)
+{
+    const auto hipass = hipassCutoff.load();
+    const auto lowpass = lowpassCutoff.load();
+    const auto on = filtersOn.load();
+
+    for (int ch = 0; ch < juce::jmin (numOutputChannels, 2); ++ch)
+    {
+        auto& cf = *filters[static_cast<size_t> (ch)];
+        cf.hipassSmoother.setTarget (hipass);
+        cf.lowpassSmoother.setTarget (lowpass);
+
+        if (on != cf.on)
+        {
+            cf.on = on;
+            cf.filter.setOn (on);
+        }
+
+        auto* p = buffer.getWritePointer (ch);
+
+        if (! on)
+        {
+            cf.filter.processBlock (p, n);
+            continue;
+        }
+
+        auto& hp = cf.pair->getHighPass();
+        auto& lp = cf.pair->getLowPass();
+
+        for (int i = 0; i < n; ++i)
+        {
+            // Compared with the requested cut-off so that one above fs/2 is not recomputed every sample.
+            if (const auto f = cf.hipassSmoother.advance(); f != hp.getCutoff())
+                hp.setCutoff (f);
+
+            if (const auto f = cf.lowpassSmoother.advance(); f != lp.getCutoff())
+                lp.setCutoff (f);
+
+            p[i] = cf.filter.processSample (p[i]);
+        }
+    }
+}
+
+void CorvelProcessor::mixWidth (juce::AudioBuffer<float>& buffer, int n)
+{
+    wetBuffer.copyFrom (0, 0, buffer, 0, 0, n);
+    wetBuffer.copyFrom (1, 0, buffer, 1, 0, n);
+
+    const auto cross = (1.0f - width.load()) * 0.5f;
+    widthDirectRamp.apply (buffer, 2, n, std::sqrt (1.0f - cross));
+    widthCrossRamp.apply (wetBuffer, 2, n, std::sqrt (cross));
+
+    buffer.addFrom (0, 0, wetBuffer, 1, 0, n);
+    buffer.addFrom (1, 0, wetBuffer, 0, 0, n);
+}
+
+void CorvelProcessor::processAudio (juce::AudioBuffer<float>& buffer)
+{
+    const auto n = buffer.getNumSamples();
+    bool silent = true;
+
+    for (int ch = 0; ch < buffer.getNumChannels() && silent; ++ch)
+    {
+        const auto* p = buffer.getReadPointer (ch);
+
+        for (int i = 0; i < n && silent; ++i)
+            silent = p[i] == 0.0f;
+    }
+
+    if (silent)
+        buffer.clear();
+
+    if (workCapacity < n)
+        growWorkBuffers (2 * n);
+
+    followTransport (n);
+    copyDry (buffer, n);
+
+    if (const auto w = width.load(); w != banks[1]->getPolaritySelector())
+        banks[1]->setPolaritySelector (w);
+
+    if (takeFlag (modesChanged))
+        for (auto& bank : banks)
+            bank->setCount (modeCount.load());
+
+    if (takeFlag (resetRequested))
+        for (auto& bank : banks)
+            bank->clearState();
+
+    runResonators (buffer, n);
+    runOutputFilters (buffer, n);
+    mixWidth (buffer, n);
+
+    wetRamp.apply (buffer, numOutputChannels, n, wetMuted.load() ? 0.0f : wetGain.load());
+    dryRamp.apply (dryBuffer, 2, n, dryMuted.load() ? 0.0f : dryGain.load());
+    buffer.addFrom (0, 0, dryBuffer, 0, 0, n);
+
+    if (numOutputChannels >= 2)
+        buffer.addFrom (1, 0, dryBuffer, 1, 0, n);
+
+    limiters[0].process (buffer.getWritePointer (0), n);
+    limiters[1].process (buffer.getWritePointer (1), n);
+}
+
+void CorvelProcessor::parameterChanged (skelda::Param* p, int type, double v, double x)
+{
+    const auto gainFromDecibels = [] (double dB) { return dB > -60.0 ? static_cast<float> (std::pow (10.0, dB / 20.0)) : 0.0f; };
+
+    if (p == params.numModes)
+    {
+        if (type == skelda::Param::fromState)
+            resetRequested.store (1);
+
+        const auto count = static_cast<int> (std::nearbyint (v));
+
+        if (count == modeCount.load())
+            return;
+
+        modeCount.store (count);
+        modesChanged.store (1);
+    }
+    else if (p == params.width)
+    {
+        width.store (static_cast<float> (x));
+    }
+    else if (p == params.dry)
+    {
+        dryGain.store (gainFromDecibels (v));
+
+        if (type != skelda::Param::fromLink && linkOn.load())
+            params.wet->setValue (skelda::Param::fromLink, nullptr, v - linkOffset.load());
+    }
+    else if (p == params.wet)
+    {
+        wetGain.store (gainFromDecibels (v));
+
+        if (type != skelda::Param::fromLink && linkOn.load())
+            params.dry->setValue (skelda::Param::fromLink, nullptr, v + linkOffset.load());
+    }
+    else if (p == params.bypassDrySignal)
+    {
+        dryMuted.store (x > 0.5);
+    }
+    else if (p == params.bypassWetSignal)
+    {
+        wetMuted.store (x > 0.5);
+    }
+    else if (p == params.dryWetLink)
+    {
+        const bool on = x > 0.5;
+
+        if (on && ! linkOn.load())
+            linkOffset.store (params.dry->getValue() - params.wet->getValue());
+
+        linkOn.store (on);
+    }
+    else if (p == params.hipassFreq)
+    {
+        hipassCutoff.store (static_cast<float> (v));
+    }
+    else if (p == params.lowpassFreq)
+    {
+        lowpassCutoff.store (static_cast<float> (v));
+    }
+    else if (p == params.bypassFilter)
+    {
+        filtersOn.store (x <= 0.5);
+    }
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new CorvelProcessor();
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "dsp/CutoffSmoother.h"
+#include "dsp/NvDelayHPLPFiltersSerie12dB.h"
+#include "dsp/ResonatorBank.h"
+#include "dsp/SwitchableFilter.h"
+#include "framework/params/PluginProcessor.h"
+#include "processor/CorvelParameters.h"
+#include "processor/GainRamp.h"
+#include "processor/SafetyLimiter.h"
+
+#include <array>
+
+/** Corvel's audio processor: sixteen parameters, two resonator banks, output filters, width and dry/wet. */
+class CorvelProcessor : public skelda::PluginProcessor
+{
+public:
+    CorvelProcessor();
+    ~CorvelProcessor() override;
+
+    const juce::String getName() const override { return "Corvel"; }
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override {}
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    double getTailLengthSeconds() const override { return 120.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    void processAudio (juce::AudioBuffer<float>& buffer) override;
+    juce::String getVersionText() const override { return JucePlugin_VersionString; }
+    juce::AudioProcessorEditor* createEditorInstance() override;
+    void parameterChanged (skelda::Param* param, int notificationType, double value, double normalisedValue) override;
+
+    const nv::corvel::CorvelParameters& getParams() const noexcept { return params; }
+    float getSampleRateUsed() const noexcept { return sampleRate; }
+
+private:
+    struct ChannelFilter
+    {
+        nv::corvel::CutoffSmoother hipassSmoother, lowpassSmoother;
+        skelda::SwitchableFilter filter;
+        skelda::NvDelayHPLPFiltersSerie12dB* pair = nullptr;
+        bool on = true;
+    };
+
+    void followTransport (int numSamples);
+    void clearResonatorsAndFilters() noexcept;
+    void copyDry (const juce::AudioBuffer<float>& buffer, int n);
+    void runResonators (juce::AudioBuffer<float>& buffer, int n);
+    void runOutputFilters (juce::AudioBuffer<float>& buffer, int n);
+    void mixWidth (juce::AudioBuffer<float>& buffer, int n);
+    void growWorkBuffers (int capacity);
+    static bool takeFlag (std::atomic<int>& flag) noexcept;
+
+    nv::corvel::CorvelParameters params;
+
+    juce::AudioBuffer<float> dryBuffer, wetBuffer;
+    int workCapacity = 0;
+    float sampleRate = 0.0f;
+    int numInputChannels = 2, numOutputChannels = 2;
+
+    std::atomic<float> width { 0.0f }, dryGain { 1.0f }, wetGain { 1.0f };
+    std::atomic<bool> dryMuted { false }, wetMuted { false };
+    std::atomic<bool> linkOn { false };
+    std::atomic<double> linkOffset { 0.0 };
+    std::atomic<int> resetRequested { 0 };
+
+    nv::corvel::GainRamp widthDirectRamp, widthCrossRamp, wetRamp, dryRamp;
+    std::array<nv::corvel::SafetyLimiter, 2> limiters;
+
+    juce::int64 lastTime = 0, previousTime = 0;
+    double lastTempo = 0.0, previousTempo = 0.0;
+
+    std::atomic<int> modeCount { 0 };
+    std::atomic<int> modesChanged { 0 };
+    std::array<std::unique_ptr<nv::corvel::ResonatorBank>, 2> banks;
+
+    std::atomic<float> hipassCutoff { 20.0f }, lowpassCutoff { 20000.0f };
+    std::atomic<bool> filtersOn { true };
+    std::array<std::unique_ptr<ChannelFilter>, 2> filters;
+
+    static_assert (std::atomic<float>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvelProcessor)
+};

@@ -1,0 +1,177 @@
+// Loads the built VST3 and LV2 bundles the way a host does and checks what a host sees.
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+    struct ExpectedParameter
+    {
+        const char* id;
+        const char* name;
+        bool automatable;
+    };
+
+    const ExpectedParameter expectedParameters[] = {
+        { "numModes", "Num Modes", true },
+        { "constraintActive", "Constraint Active", true },
+        { "relaxation", "Relaxation", true },
+        { "baseFreq", "Base Freq", true },
+        { "inharmonicity", "Inharmonicity", true },
+        { "masterDecay", "Master Decay", true },
+        { "hipassFreq", "Hipass Freq", true },
+        { "lowpassFreq", "Lowpass Freq", true },
+        { "bypassFilter", "Bypass Filter", true },
+        { "width", "Width", true },
+        { "dry", "Dry", true },
+        { "wet", "Wet", true },
+        { "bypassDrySignal", "Bypass Dry Signal", true },
+        { "bypassWetSignal", "Bypass Wet Signal", true },
+        { "dryWetLink", "Dry/Wet Link", true },
+        { "internal", "--", false },
+    };
+
+    class HostEnvironment : public testing::Environment
+    {
+    public:
+        void SetUp() override { initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+        void TearDown() override { initialiser.reset(); }
+
+    private:
+        std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
+    };
+
+    const auto* environment = testing::AddGlobalTestEnvironment (new HostEnvironment());
+
+    struct LoadedPlugin
+    {
+        std::unique_ptr<juce::AudioPluginInstance> instance;
+        juce::String error;
+    };
+
+    LoadedPlugin load (const juce::String& formatName)
+    {
+        juce::AudioPluginFormatManager formats;
+        formats.addDefaultFormats();
+        juce::OwnedArray<juce::PluginDescription> found;
+        juce::AudioPluginFormat* format = nullptr;
+
+        for (int i = 0; i < formats.getNumFormats(); ++i)
+            if (formats.getFormat (i)->getName() == formatName)
+                format = formats.getFormat (i);
+
+        if (format == nullptr)
+            return { nullptr, "no " + formatName + " hosting" };
+
+        if (formatName == "VST3")
+        {
+            format->findAllTypesForFile (found, CORVEL_VST3_BUNDLE);
+        }
+        else
+        {
+            const juce::File bundle (CORVEL_LV2_BUNDLE);
+            format->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false, false);
+            format->findAllTypesForFile (found, CORVEL_LV2_URI);
+        }
+
+        if (found.isEmpty())
+            return { nullptr, "plug-in not found" };
+
+        LoadedPlugin loaded;
+        loaded.instance = formats.createPluginInstance (*found[0], 48000.0, 512, loaded.error);
+        return loaded;
+    }
+
+    class HostedPlugin : public testing::TestWithParam<const char*>
+    {
+    };
+
+    // The plug-in's own parameters: VST3 lists them first; LV2 puts the wrapper's "Bypass" before them.
+    juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& plugin)
+    {
+        juce::Array<juce::AudioProcessorParameter*> result;
+
+        for (auto* p : plugin.getParameters())
+            if (p->getName (64) != "Bypass" && ! p->getName (64).startsWith ("MIDI CC "))
+                result.add (p);
+
+        return result;
+    }
+}
+
+TEST_P (HostedPlugin, ShowsIdentityBusesAndTheSixteenParametersInOrder)
+{
+    auto loaded = load (GetParam());
+    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+    auto& plugin = *loaded.instance;
+
+    EXPECT_EQ (plugin.getName(), "Corvel");
+    EXPECT_EQ (plugin.getTotalNumInputChannels(), 2);
+    EXPECT_EQ (plugin.getTotalNumOutputChannels(), 2);
+    EXPECT_TRUE (plugin.acceptsMidi());
+    EXPECT_FALSE (plugin.producesMidi());
+
+    const auto params = ownParameters (plugin);
+    ASSERT_EQ (params.size(), 16);
+
+    if (juce::String (GetParam()) == "VST3")
+        EXPECT_EQ (plugin.getParameters().indexOf (params[0]), 0) << "the plug-in's parameters come first";
+
+    juce::StringArray hostIds;
+
+    for (int i = 0; i < 16; ++i)
+    {
+        SCOPED_TRACE (expectedParameters[i].id);
+        EXPECT_EQ (params[i]->getName (64), expectedParameters[i].name);
+        EXPECT_EQ (params[i]->isAutomatable(), expectedParameters[i].automatable);
+
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (params[i]))
+            hostIds.addIfNotAlreadyThere (hosted->getParameterID());
+    }
+
+    EXPECT_EQ (hostIds.size(), 16) << "every parameter has its own host id";
+}
+
+TEST_P (HostedPlugin, ProcessesAnImpulseIntoAFiniteRingingTail)
+{
+    auto loaded = load (GetParam());
+    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+    auto& plugin = *loaded.instance;
+
+    plugin.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    float tailEnergy = 0.0f;
+    bool finite = true;
+
+    for (int block = 0; block < 20; ++block)
+    {
+        buffer.clear();
+
+        if (block == 0)
+            buffer.setSample (0, 0, 1.0f), buffer.setSample (1, 0, 1.0f);
+
+        plugin.processBlock (buffer, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+            {
+                const auto s = buffer.getSample (ch, i);
+                finite = finite && std::isfinite (s);
+
+                if (block >= 10)
+                    tailEnergy += s * s;
+            }
+    }
+
+    plugin.releaseResources();
+    EXPECT_TRUE (finite);
+    EXPECT_GT (tailEnergy, 1.0e-6f) << "the resonators still ring 0.1 s after the impulse";
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, testing::Values ("VST3", "LV2"));
+
+int main (int argc, char** argv)
+{
+    testing::InitGoogleTest (&argc, argv);
+    return RUN_ALL_TESTS();
+}
