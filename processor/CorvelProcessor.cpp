@@ -12,6 +12,7 @@ CorvelProcessor::CorvelProcessor()
                                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
     params = CorvelParameters::createIn (paramSet);
+    builder.setChangeCounter (params.internal);
 
     for (size_t ch = 0; ch < 2; ++ch)
     {
@@ -70,6 +71,11 @@ void CorvelProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
     {
         sampleRate = fs;
 
+        const auto limit = juce::jmin (CorvelSpectrumBuilder::maximumFrequency, 0.499f * fs);
+
+        if (limit != builder.getUpperFrequencyLimit())
+            builder.setUpperFrequencyLimit (limit);
+
         for (auto& bank : banks)
             bank->setSampleRate (fs);
     }
@@ -95,12 +101,12 @@ void CorvelProcessor::clearResonatorsAndFilters() noexcept
 
 void CorvelProcessor::followTransport (int)
 {
-    auto* playHead = getPlayHead();
+    auto* host = getPlayHead();
 
-    if (playHead == nullptr)
+    if (host == nullptr)
         return;
 
-    const auto position = playHead->getPosition();
+    const auto position = host->getPosition();
 
     if (! position.hasValue())
         return;
@@ -127,12 +133,12 @@ void CorvelProcessor::followTransport (int)
     if (! jumped)
         return;
 
-    const auto host = getHostKind();
+    const auto kind = getHostKind();
 
-    if (host == HostKind::logic)
+    if (kind == HostKind::logic)
         return;
 
-    if (host == HostKind::abletonLive && lastTempo != previousTempo)
+    if (kind == HostKind::abletonLive && lastTempo != previousTempo)
         return;
 
     clearResonatorsAndFilters();
@@ -221,6 +227,29 @@ void CorvelProcessor::mixWidth (juce::AudioBuffer<float>& buffer, int n)
     buffer.addFrom (1, 0, wetBuffer, 0, 0, n);
 }
 
+void CorvelProcessor::takeSpectrum (bool countChanged) noexcept
+{
+    constexpr float ln1000 = 6.9077554f;
+    const auto& spectrum = builder.getAcquiredSpectrum();
+    const auto newCount = modeCount.load();
+
+    for (auto& bank : banks)
+    {
+        const auto slots = juce::jmin (nv::corvel::Spectrum::maxSlots, juce::jmax (bank->getCount(), countChanged ? newCount : 0));
+
+        for (int k = 0; k < slots; ++k)
+        {
+            const auto slot = static_cast<size_t> (k);
+            bank->setFrequency (k, spectrum.frequencies[slot]);
+            bank->setGain (k, spectrum.gains[slot]);
+            bank->setDecayRate (k, ln1000 / spectrum.decayTimes[slot]);
+        }
+
+        if (countChanged)
+            bank->setCount (newCount);
+    }
+}
+
 void CorvelProcessor::processAudio (juce::AudioBuffer<float>& buffer)
 {
     const auto n = buffer.getNumSamples();
@@ -246,9 +275,8 @@ void CorvelProcessor::processAudio (juce::AudioBuffer<float>& buffer)
     if (const auto w = width.load(); w != banks[1]->getPolaritySelector())
         banks[1]->setPolaritySelector (w);
 
-    if (takeFlag (modesChanged))
-        for (auto& bank : banks)
-            bank->setCount (modeCount.load());
+    if (const auto countChanged = takeFlag (modesChanged); builder.acquireSpectrum() || countChanged)
+        takeSpectrum (countChanged);
 
     if (takeFlag (resetRequested))
         for (auto& bank : banks)
@@ -284,7 +312,35 @@ void CorvelProcessor::parameterChanged (skelda::Param* p, int type, double v, do
             return;
 
         modeCount.store (count);
+        builder.setResonatorCount (count);
         modesChanged.store (1);
+    }
+    else if (p == params.constraintActive)
+    {
+        if (const bool off = ! (x > 0.5); off != builder.isConstraintOff())
+            builder.setConstraintOff (off);
+    }
+    else if (p == params.relaxation)
+    {
+        if (const auto r = static_cast<float> (x); r != builder.getRelaxation())
+            builder.setRelaxation (r);
+    }
+    else if (p == params.baseFreq)
+    {
+        const auto f = juce::jlimit (CorvelSpectrumBuilder::minimumFrequency, CorvelSpectrumBuilder::maximumFrequency, static_cast<float> (v));
+
+        if (f != builder.getBaseFrequency())
+            builder.setBaseFrequency (f);
+    }
+    else if (p == params.inharmonicity)
+    {
+        if (const auto b = static_cast<float> (v); b != builder.getInharmonicity())
+            builder.setInharmonicity (b);
+    }
+    else if (p == params.masterDecay)
+    {
+        if (const auto d = static_cast<float> (v); d != builder.getMasterDecay())
+            builder.setMasterDecay (d);
     }
     else if (p == params.width)
     {

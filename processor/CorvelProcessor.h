@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/CorvelSpectrumBuilder.h"
 #include "dsp/CutoffSmoother.h"
 #include "dsp/NvDelayHPLPFiltersSerie12dB.h"
 #include "dsp/ResonatorBank.h"
@@ -41,6 +42,9 @@ public:
     void parameterChanged (skelda::Param* param, int notificationType, double value, double normalisedValue) override;
 
     const nv::corvel::CorvelParameters& getParams() const noexcept { return params; }
+    CorvelSpectrumBuilder& getSpectrumBuilder() noexcept { return builder; }
+    /** The resonator bank of a channel (0 left, 1 right); audio thread, or tests between blocks. */
+    const nv::corvel::ResonatorBank& getBank (int channel) const noexcept { return *banks[static_cast<size_t> (channel)]; }
     float getSampleRateUsed() const noexcept { return sampleRate; }
 
 private:
@@ -59,8 +63,10 @@ private:
     void runOutputFilters (juce::AudioBuffer<float>& buffer, int n);
     void mixWidth (juce::AudioBuffer<float>& buffer, int n);
     void growWorkBuffers (int capacity);
+    void takeSpectrum (bool countChanged) noexcept;
     static bool takeFlag (std::atomic<int>& flag) noexcept;
 
+    CorvelSpectrumBuilder builder;
     nv::corvel::CorvelParameters params;
 
     juce::AudioBuffer<float> dryBuffer, wetBuffer;

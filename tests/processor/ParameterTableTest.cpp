@@ -66,7 +66,9 @@ TEST_F (ParameterTable, SixteenParametersInHostOrderWithTheirRanges)
         EXPECT_EQ (p->kind, row.kind);
 
         if (row.hostSteps > 0)
+        {
             EXPECT_EQ (processor.getParameterNumSteps (i), row.hostSteps);
+        }
 
         EXPECT_EQ (processor.isParameterAutomatable (i), i != 15);
         EXPECT_EQ (processor.isMetaParameter (i), juce::String (row.id) == "dryWetLink");

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "dsp/NvDelayHiPassFilter12dB.h"
+#include "dsp/NvDelayLowPassFilter12dB.h"
+
+namespace skelda
+{
+    /** A 12 dB high-pass followed by a 12 dB low-pass. */
+    class NvDelayHPLPFiltersSerie12dB : public SkeldaFilter
+    {
+    public:
+        void prepare (int blockSize, float sampleRate) override;
+        void reset() override;
+        void processBlock (float* p, int n) noexcept override;
+        float processSample (float x) noexcept override;
+
+        NvDelayHiPassFilter12dB& getHighPass() noexcept { return highPass; }
+        NvDelayLowPassFilter12dB& getLowPass() noexcept { return lowPass; }
+
+    private:
+        NvDelayHiPassFilter12dB highPass;
+        NvDelayLowPassFilter12dB lowPass;
+    };
+}
