@@ -44,8 +44,8 @@ int CorvelSpectrumBuilder::binOf (float hz, int numBins) noexcept
 {
     static const double logRange = std::log (double (maximumFrequency) / minimumFrequency);
     const auto x = juce::jlimit (0.0, 1.0, std::log (double (hz) / minimumFrequency) / logRange);
-    // The nudge keeps a bin's own lower edge inside that bin despite rounding.
-    return juce::jmin (numBins - 1, static_cast<int> (std::floor (x * numBins + 1.0e-9)));
+    // The nudge keeps a bin's own lower edge, rounded to float, inside that bin.
+    return juce::jmin (numBins - 1, static_cast<int> (std::floor (x * numBins + 1.0e-3)));
 }
 
 float CorvelSpectrumBuilder::binLowerEdge (int bin, int numBins) noexcept

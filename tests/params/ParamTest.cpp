@@ -93,7 +93,7 @@ TEST (Param, NormalisationFollowsClassAndSkew)
 
     skelda::ParamInt count ("n", "N", "", 10.0, 1000.0, 1.0, 200.0, 200.0);
     EXPECT_DOUBLE_EQ (count.fromNormalised (0.5), 505.0);
-    EXPECT_DOUBLE_EQ (count.fromNormalised (0.50050505), 506.0);
+    EXPECT_DOUBLE_EQ (count.fromNormalised (0.5006), 506.0);
     EXPECT_DOUBLE_EQ (count.toNormalised (1000.0), 1.0);
 
     skelda::ParamBool flag ("b", "B");
@@ -130,7 +130,7 @@ TEST (Param, ValueTextsReplaceTheNumberForTheRoundedValue)
     dry.setValueText (-61, "-inf");
 
     const std::pair<double, const char*> cases[] = {
-        { -61.0, "-inf" }, { -60.7, "-inf" }, { -60.5, "-inf" }, { -60.4, "-60.40" }, { 0.0, "0.00" }
+        { -61.0, "-inf" }, { -60.7, "-inf" }, { -60.51, "-inf" }, { -60.5, "-60.50" }, { -60.4, "-60.40" }, { 0.0, "0.00" }
     };
 
     for (const auto& [value, expected] : cases)

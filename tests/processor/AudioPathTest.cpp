@@ -102,6 +102,7 @@ TEST_F (AudioPath, WidthZeroIsMonoAndFullWidthKeepsTheChannelsApart)
     prepare (2);
     set (params.bypassDrySignal, 1.0);
     EXPECT_DOUBLE_EQ (params.width->getValue(), 0.0) << "a fresh instance starts mono";
+    run (silence());
 
     const auto mono = run (impulse (1.0f, -0.3f));
 

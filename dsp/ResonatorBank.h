@@ -1,0 +1,99 @@
+#pragma once
+
+#include "dsp/ResonatorKernel.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace nv::corvel
+{
+    /** One channel's wet signal: the normalised sum of up to `capacity` parallel two-pole resonators, each a decaying
+        sine with its own frequency, decay, gain, random starting phase and polarity. Setters are for the audio thread
+        (no allocation); construction and setSampleRate may run elsewhere before processing starts.
+    */
+    class ResonatorBank
+    {
+    public:
+        explicit ResonatorBank (int maximumResonators);
+
+        ResonatorBank (ResonatorBank&&) noexcept = default;
+        ResonatorBank& operator= (ResonatorBank&&) noexcept = default;
+        ResonatorBank (const ResonatorBank&) = delete;
+        ResonatorBank& operator= (const ResonatorBank&) = delete;
+
+        /** Recomputes every slot when the rate changes; always clears the state. */
+        void setSampleRate (float newSampleRate);
+
+        void setFrequency (int slot, float hz);
+        void setGain (int slot, float linearGain);
+        /** Rate in nepers per second: ln(1000) / (60 dB decay time in seconds). */
+        void setDecayRate (int slot, float ratePerSecond);
+
+        /** 0 (left bank) picks one polarity table, > 0 (right bank, the normalised width) the other; < 0 keeps slots 0 and 1 of every four positive. */
+        void setPolaritySelector (float selector);
+        float getPolaritySelector() const noexcept { return polaritySelector; }
+
+        /** Active slots from the next process() on, clamped to 0..capacity; changes fade over one block. */
+        void setCount (int newCount) noexcept;
+        int getCount() const noexcept { return count; }
+        int getCapacity() const noexcept { return capacity; }
+
+        void clearState() noexcept;
+
+        /** Overwrites output with n samples; inputIsClear promises that the n input samples are all zero. */
+        void process (const float* input, float* output, int n, bool inputIsClear) noexcept;
+
+        /** The derived values of one slot, for inspection. */
+        struct SlotView
+        {
+            float frequency, decayRate, gain, radius, a1, a2, b0, b1, randomA, randomB, cosPhase, sinPhase;
+        };
+        SlotView getSlot (int slot) const noexcept;
+
+        /** Coefficient and state arrays as the kernels see them. */
+        ResonatorSlots getSlots() noexcept;
+
+        static constexpr float ln1000 = 6.9077554f;
+        static constexpr float twoPi = 6.2831855f;
+
+    private:
+        enum Array
+        {
+            frequencyArray,
+            decayRateArray,
+            gainArray,
+            randomAArray,
+            randomBArray,
+            cosPhaseArray,
+            sinPhaseArray,
+            radiusArray,
+            cosThetaArray,
+            sinThetaArray,
+            y1Array,
+            y2Array,
+            inputPhaseArray,
+            delayedInputPhaseArray,
+            a1Array,
+            a2Array,
+            b0Array,
+            b1Array,
+            numArrays
+        };
+
+        float* array (Array a) noexcept { return arrays + (std::size_t) a * stride; }
+        const float* array (Array a) const noexcept { return arrays + (std::size_t) a * stride; }
+
+        void updateTheta (int slot) noexcept;
+        void updateRadius (int slot) noexcept;
+        void updateCoefficients (int slot) noexcept;
+        void updateInputCoefficients (int slot) noexcept;
+        float runKernel (int start, int slots, const float* input, float* output, int n, bool inputIsClear) noexcept;
+
+        int capacity = 0, previousCount = 1, count = 0;
+        float sampleRate = 0.0f, radiansPerHz = 0.0f, lastInput = 0.0f, polaritySelector = 0.0f;
+
+        std::size_t stride = 0; // floats per array: capacity plus the kernel's read padding, a multiple of 16 (64 bytes)
+        std::vector<float> storage;
+        float* arrays = nullptr; // storage, aligned to 64 bytes
+    };
+} // namespace nv::corvel

@@ -1,0 +1,199 @@
+#include "dsp/ResonatorKernel.h"
+
+#include <algorithm>
+#include <cstddef>
+
+// Compiled once per instruction set; the HWY_ONCE part below dispatches at run time.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "dsp/ResonatorKernel.cpp"
+#include <hwy/foreach_target.h> // IWYU pragma: keep
+#include <hwy/highway.h>
+
+HWY_BEFORE_NAMESPACE();
+namespace nv::corvel::HWY_NAMESPACE
+{
+    namespace hn = hwy::HWY_NAMESPACE;
+    using D = hn::ScalableTag<float>;
+    using V = hn::Vec<D>;
+
+    // Samples per chunk: the per-sample partial sums (one vector each) stay in L1.
+    constexpr size_t chunkSamples = 128;
+
+    // Vectors of slots kept in registers across a chunk: enough independent recursions to cover the latency of one
+    // sample's dependent chain, few enough not to spill (16 vector registers below AVX-512, 32 with it). Measured.
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+    constexpr size_t groupWithInput = 7, groupRinging = 5;
+#elif HWY_TARGET == HWY_AVX2
+    constexpr size_t groupWithInput = 6, groupRinging = 4;
+#elif HWY_TARGET == HWY_EMU128 || HWY_TARGET == HWY_SCALAR
+    constexpr size_t groupWithInput = 2, groupRinging = 2;
+#else
+    constexpr size_t groupWithInput = 4, groupRinging = 5;
+#endif
+
+    /* Runs up to G vectors of slots starting at 'first' (only 'valid' of them are real) over len samples, adding
+       each sample's per-lane sums into acc. Lanes past 'valid' get zero coefficients and their state is written back
+       unchanged, so slots outside the range are never touched. */
+    template <size_t G, bool withInput>
+    HWY_INLINE void runGroup (const ResonatorSlots& s, size_t first, size_t valid, const float* x, float previous, float* HWY_RESTRICT acc, size_t len)
+    {
+        const D d;
+        const size_t N = hn::Lanes (d);
+
+        V a1[G], a2[G], b0[G], b1[G], y1[G], y2[G];
+        decltype (hn::FirstN (d, 0)) live[G];
+
+        for (size_t j = 0; j < G; ++j)
+        {
+            const size_t k = first + j * N;
+            const size_t remaining = valid > j * N ? valid - j * N : 0;
+            live[j] = hn::FirstN (d, std::min (remaining, N));
+            a1[j] = hn::IfThenElseZero (live[j], hn::LoadU (d, s.a1 + k));
+            a2[j] = hn::IfThenElseZero (live[j], hn::LoadU (d, s.a2 + k));
+            b0[j] = hn::IfThenElseZero (live[j], hn::LoadU (d, s.b0 + k));
+            b1[j] = hn::IfThenElseZero (live[j], hn::LoadU (d, s.b1 + k));
+            y1[j] = hn::IfThenElseZero (live[j], hn::LoadU (d, s.y1 + k));
+            y2[j] = hn::IfThenElseZero (live[j], hn::LoadU (d, s.y2 + k));
+        }
+
+        for (size_t i = 0; i < len; ++i)
+        {
+            V sum = hn::Load (d, acc + i * N);
+
+            if constexpr (withInput)
+            {
+                const V xv = hn::Set (d, x[i]);
+                const V pv = hn::Set (d, previous);
+                previous = x[i];
+
+                // ((a2·y2 + a1·y1) + b0·x) + b1·previous, contracted to multiply-adds.
+#pragma GCC unroll 16
+                for (size_t j = 0; j < G; ++j)
+                {
+                    const V y = hn::MulAdd (b1[j], pv, hn::MulAdd (b0[j], xv, hn::MulAdd (a1[j], y1[j], hn::Mul (a2[j], y2[j]))));
+                    y2[j] = y1[j];
+                    y1[j] = y;
+                    sum = hn::Add (sum, y);
+                }
+            }
+            else
+            {
+#pragma GCC unroll 16
+                for (size_t j = 0; j < G; ++j)
+                {
+                    const V y = hn::MulAdd (a1[j], y1[j], hn::Mul (a2[j], y2[j]));
+                    y2[j] = y1[j];
+                    y1[j] = y;
+                    sum = hn::Add (sum, y);
+                }
+            }
+
+            hn::Store (sum, d, acc + i * N);
+        }
+
+        for (size_t j = 0; j < G; ++j)
+        {
+            const size_t k = first + j * N;
+            hn::StoreU (hn::IfThenElse (live[j], y1[j], hn::LoadU (d, s.y1 + k)), d, s.y1 + k);
+            hn::StoreU (hn::IfThenElse (live[j], y2[j], hn::LoadU (d, s.y2 + k)), d, s.y2 + k);
+        }
+    }
+
+    template <size_t G, bool withInput>
+    HWY_INLINE void runPartialGroup (const ResonatorSlots& s, size_t first, size_t valid, const float* x, float previous, float* HWY_RESTRICT acc, size_t len, size_t vectors)
+    {
+        if constexpr (G > 1)
+            if (vectors < G)
+                return runPartialGroup<G - 1, withInput> (s, first, valid, x, previous, acc, len, vectors);
+
+        runGroup<G, withInput> (s, first, valid, x, previous, acc, len);
+    }
+
+    template <bool withInput>
+    void runChunked (const ResonatorSlots& s, size_t start, size_t count, const float* x, float previous, float* HWY_RESTRICT out, size_t n)
+    {
+        constexpr size_t G = withInput ? groupWithInput : groupRinging;
+        const D d;
+        const size_t N = hn::Lanes (d);
+        const size_t groupSlots = G * N;
+
+        HWY_ALIGN float acc[chunkSamples * HWY_LANES (float)];
+
+        for (size_t c0 = 0; c0 < n; c0 += chunkSamples)
+        {
+            const size_t len = std::min (chunkSamples, n - c0);
+            const float chunkPrevious = (withInput && c0 > 0) ? x[c0 - 1] : previous;
+
+            for (size_t i = 0; i < len; ++i)
+                hn::Store (hn::Zero (d), d, acc + i * N);
+
+            for (size_t first = start; first < start + count; first += groupSlots)
+            {
+                const size_t valid = std::min (groupSlots, start + count - first);
+
+                if (valid == groupSlots)
+                    runGroup<G, withInput> (s, first, valid, withInput ? x + c0 : x, chunkPrevious, acc, len);
+                else
+                    runPartialGroup<G, withInput> (s, first, valid, withInput ? x + c0 : x, chunkPrevious, acc, len, (valid + N - 1) / N);
+            }
+
+            for (size_t i = 0; i < len; ++i)
+                out[c0 + i] += hn::GetLane (hn::SumOfLanes (d, hn::Load (d, acc + i * N)));
+        }
+    }
+
+    float processSlots (const ResonatorSlots& s, int start, int count, const float* input, float* output, int n, bool inputIsClear, float lastInput)
+    {
+        if (n <= 0)
+            return lastInput;
+
+        const auto first = (size_t) std::max (start, 0);
+        const auto slots = (size_t) std::max (count, 0);
+        const auto samples = (size_t) n;
+
+        if (! inputIsClear)
+        {
+            if (slots > 0)
+                runChunked<true> (s, first, slots, input, lastInput, output, samples);
+
+            return input[n - 1];
+        }
+
+        if (slots > 0)
+        {
+            size_t done = 0;
+
+            if (lastInput != 0.0f)
+            {
+                const float silence = 0.0f;
+                runChunked<true> (s, first, slots, &silence, lastInput, output, 1);
+                done = 1;
+            }
+
+            runChunked<false> (s, first, slots, nullptr, 0.0f, output + done, samples - done);
+        }
+
+        return 0.0f;
+    }
+
+    const char* targetName() { return hwy::TargetName (HWY_TARGET); }
+} // namespace nv::corvel::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace nv::corvel
+{
+    HWY_EXPORT (processSlots);
+    HWY_EXPORT (targetName);
+
+    float ResonatorKernel::process (const ResonatorSlots& slots, int start, int count, const float* input, float* output, int n, bool inputIsClear, float lastInput) noexcept
+    {
+        return HWY_DYNAMIC_DISPATCH (processSlots) (slots, start, count, input, output, n, inputIsClear, lastInput);
+    }
+
+    const char* ResonatorKernel::activeTargetName() noexcept
+    {
+        return HWY_DYNAMIC_DISPATCH (targetName)();
+    }
+} // namespace nv::corvel
+#endif

@@ -1,0 +1,32 @@
+#pragma once
+
+namespace nv::corvel
+{
+    /** The arrays a kernel run reads (coefficients) and updates (state), one float per slot. Every array must stay
+        readable for ResonatorKernel::padding floats past the last slot, so a run may load whole vectors there.
+    */
+    struct ResonatorSlots
+    {
+        const float* a1 = nullptr;
+        const float* a2 = nullptr;
+        const float* b0 = nullptr;
+        const float* b1 = nullptr;
+        float* y1 = nullptr;
+        float* y2 = nullptr;
+    };
+
+    /** The vectorised resonator recursion; picks the widest instruction set of the running CPU. */
+    struct ResonatorKernel
+    {
+        static constexpr int padding = 64;
+
+        /** Adds the summed output of slots [start, start + count) over n samples into output.
+            lastInput is the input sample before input[0]; returns the value it has after the run: input[n - 1],
+            or 0 when inputIsClear (the block is all zeros and only lastInput still excites the slots).
+        */
+        static float process (const ResonatorSlots& slots, int start, int count, const float* input, float* output, int n, bool inputIsClear, float lastInput) noexcept;
+
+        /** Name of the instruction set that process() currently dispatches to. */
+        static const char* activeTargetName() noexcept;
+    };
+} // namespace nv::corvel
