@@ -9,10 +9,12 @@ using namespace nv::corvel;
 CorvelProcessor::CorvelProcessor()
     : skelda::PluginProcessor (BusesProperties()
                                    .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                   .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                                   .withOutput ("Output", juce::AudioChannelSet::stereo(), true),
+                               "Corvel")
 {
     params = CorvelParameters::createIn (paramSet);
     builder.setChangeCounter (params.internal);
+    frozenState.recallDefaultFrozen (globalPreferences->getFile());
 
     for (size_t ch = 0; ch < 2; ++ch)
     {

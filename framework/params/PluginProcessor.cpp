@@ -7,8 +7,12 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 namespace skelda
 {
-    PluginProcessor::PluginProcessor (const BusesProperties& buses)
-        : juce::AudioProcessor (buses), hostKind (detectHost())
+    PluginProcessor::PluginProcessor (const BusesProperties& buses, const juce::String& name)
+        : juce::AudioProcessor (buses),
+          pluginName (name),
+          globalPreferences (std::make_unique<GlobalPreferences> (defaultPreferencesOptions (name))),
+          processorParamsSet (std::make_unique<ProcessorParamsSet> (*this)),
+          hostKind (detectHost())
     {
     }
 

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "framework/params/ParamSet.h"
+#include "framework/params/ProcessorParamsSet.h"
+#include "framework/state/FrozenPresetStateManager.h"
+#include "framework/state/GlobalPreferences.h"
+#include "framework/state/PreferencesStateManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -20,7 +24,8 @@ namespace skelda
             abletonLive
         };
 
-        explicit PluginProcessor (const BusesProperties& buses);
+        /** Opens the global preferences of the named plug-in. */
+        PluginProcessor (const BusesProperties& buses, const juce::String& pluginName);
         ~PluginProcessor() override;
 
         void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) final;
@@ -35,6 +40,8 @@ namespace skelda
         virtual juce::String getVersionText() const { return {}; }
         virtual juce::String getCreditsText() const { return {}; }
         virtual juce::AudioProcessorEditor* createEditorInstance() = 0;
+        /** Where and how the global preferences are kept; a product may change them and reopen with reopenGlobalPreferences. */
+        virtual juce::PropertiesFile::Options getPreferencesOptions() const { return defaultPreferencesOptions (pluginName); }
         /** The product's reaction to a parameter change; any thread. */
         virtual void parameterChanged (Param* param, int notificationType, double value, double normalisedValue) = 0;
 
@@ -58,6 +65,11 @@ namespace skelda
         void setParameter (int index, float normalisedValue) override;
 
         ParamSet& getParamSet() noexcept { return paramSet; }
+        ProcessorParamsSet& getProcessorParamsSet() noexcept { return *processorParamsSet; }
+        GlobalPreferences& getGlobalPreferences() noexcept { return *globalPreferences; }
+        PreferencesStateManager& getInstancePreferences() noexcept { return instancePreferences; }
+        FrozenPresetStateManager& getFrozenState() noexcept { return frozenState; }
+        void reopenGlobalPreferences() { globalPreferences->replaceFile (getPreferencesOptions()); }
         juce::UndoManager& getUndoManager() noexcept { return undoManager; }
 
         HostKind getHostKind() const noexcept { return hostKind; }
@@ -67,8 +79,13 @@ namespace skelda
         bool isMidiEnabled() const noexcept { return midiEnabled.load(); }
 
     protected:
+        const juce::String pluginName;
         juce::UndoManager undoManager;
         ParamSet paramSet;
+        std::unique_ptr<GlobalPreferences> globalPreferences;
+        FrozenPresetStateManager frozenState { *this };
+        PreferencesStateManager instancePreferences;
+        std::unique_ptr<ProcessorParamsSet> processorParamsSet;
         std::atomic<int> relayNotificationType { 0 };
         std::atomic<bool> midiEnabled { false };
 

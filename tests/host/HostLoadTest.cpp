@@ -186,6 +186,36 @@ TEST_P (HostedPlugin, ProcessesAnImpulseIntoAFiniteRingingTail)
     EXPECT_GT (tailEnergy, 1.0e-6f) << "the resonators still ring 0.1 s after the impulse";
 }
 
+TEST (HostedVst3, HostMovesShowInThePlugInAndPlugInMovesReachTheHost)
+{
+    auto loaded = load ("VST3");
+    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+    const auto params = ownParameters (*loaded.instance);
+    ASSERT_EQ (params.size(), 16);
+    auto* width = params[9];
+    auto* dry = params[10];
+    auto* wet = params[11];
+    auto* link = params[14];
+
+    width->setValueNotifyingHost (0.25f);
+    EXPECT_FLOAT_EQ (width->getValue(), 0.25f);
+    EXPECT_EQ (width->getCurrentValueAsText(), "25.00");
+
+    dry->setValueNotifyingHost (0.0f);
+    EXPECT_EQ (dry->getCurrentValueAsText(), "-inf");
+
+    // With the link on, the plug-in itself moves "wet" when the host moves "dry". (JUCE's VST3 wrapper does not
+    // forward changes the plug-in makes while the host is setting a parameter, so the host reads "wet" through
+    // the plug-in's own text rather than through its cached value.)
+    wet->setValueNotifyingHost (static_cast<float> ((-6.0 + 61.0) / 79.0));
+    dry->setValueNotifyingHost (static_cast<float> ((0.0 + 61.0) / 79.0));
+    link->setValueNotifyingHost (1.0f);
+    EXPECT_EQ (link->getCurrentValueAsText(), "linked");
+    dry->setValueNotifyingHost (static_cast<float> ((-3.0 + 61.0) / 79.0));
+    EXPECT_EQ (wet->getCurrentValueAsText(), "-9.00");
+    EXPECT_EQ (dry->getCurrentValueAsText(), "-3.00");
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, testing::Values ("VST3", "LV2"));
 
 int main (int argc, char** argv)

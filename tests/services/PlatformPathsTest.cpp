@@ -52,6 +52,8 @@ namespace
 
 TEST (PlatformPaths, BasesFollowTheXdgVariablesWithTheirDefaults)
 {
+    // This test is about the real bases, so it lifts the test roots the suite runs under.
+    const PlatformPaths::ScopedTestRoots realBases { juce::File() };
     const TempFolder temp;
     const auto home = temp.folder.getChildFile ("home");
     const auto share1 = temp.folder.getChildFile ("share1");

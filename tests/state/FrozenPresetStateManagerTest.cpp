@@ -14,7 +14,7 @@ namespace
     struct ParamsOnlyProcessor : skelda::PluginProcessor
     {
         ParamsOnlyProcessor()
-            : skelda::PluginProcessor (BusesProperties())
+            : skelda::PluginProcessor (BusesProperties(), "test")
         {
         }
 

@@ -1,0 +1,178 @@
+#pragma once
+
+#include "framework/state/GlobalPreferences.h"
+#include "framework/state/PresetFileManagerListener.h"
+#include "framework/state/PresetStateManager.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace skelda
+{
+    /** One kind of preset file: the factory, designers' and user folder trees, the current preset and its unsaved
+        changes, recent and default presets, undoable loads, saves, renames, deletes and the host's program list.
+        Message thread, except presetStateChanged and the program-list queries. */
+    class PresetFileManager : public PresetStateManager::Listener
+    {
+    public:
+        struct Options
+        {
+            /** The plug-in name without " _-:", root tag of preset files and states. */
+            juce::String rootTag;
+            juce::String company, version;
+            /** With its leading ".". */
+            juce::String extension;
+            /** Any root may be juce::File() for "none". */
+            juce::File factoryRoot, designerRoot, userRoot;
+            /** Where the Windows folders named by legacy states map to: the company folder below each base. */
+            juce::File systemCompanyFolder, userCompanyFolder;
+            /** Milliseconds, wrapping; the host-program guard measures time since construction with it. */
+            std::function<juce::uint32()> millisecondCounter = juce::Time::getMillisecondCounter;
+        };
+
+        /** Undoable preset load; undo restores the state taken just before it, including the previous current preset. */
+        class LoadPresetFileAction : public juce::UndoableAction
+        {
+        public:
+            LoadPresetFileAction (PresetFileManager& manager, const juce::File& file, std::unique_ptr<juce::XmlElement> previousState);
+            bool perform() override;
+            bool undo() override;
+
+        private:
+            juce::WeakReference<PresetFileManager> manager;
+            const juce::File file;
+            const std::unique_ptr<juce::XmlElement> state;
+        };
+
+        /** The installed layout, <base>/Nuvara/<plug-in>/<leaf> with the system base for the factory and designers'
+            roots and the user base for the user root; an empty leaf gives no root. Extension ".nvpreset". */
+        static Options makeOptions (const juce::String& pluginName, const juce::String& version,
+                                    const juce::String& factoryLeaf, const juce::String& designerLeaf, const juce::String& userLeaf);
+        static juce::String cleanPluginName (const juce::String& pluginName);
+        /** Refuses names that are empty, hidden, hold control characters or could leave their folder. */
+        static juce::Result checkPresetName (const juce::String& name);
+
+        /** Creates missing roots, scans them, reads the recent list and loads the default preset into the first manager.
+            The first manager's name keys this manager's entries in the global preferences. */
+        PresetFileManager (Options options, PresetStateManager& firstManager, juce::UndoManager* undoManager, GlobalPreferences& preferences);
+        ~PresetFileManager() override;
+
+        /** Appends a manager to every preset from now on; once. */
+        void addStateManager (PresetStateManager* manager);
+        /** Adds once, then tells every listener about an existing current preset. */
+        void addListener (PresetFileManagerListener* listener);
+        void removeListener (PresetFileManagerListener* listener);
+
+        bool isValidPresetFile (const juce::File& file) const;
+        void rescanUserPresets();
+        /** Writes atomically, then makes the file current. Only inside the user root, with the manager's extension. */
+        juce::Result savePreset (const juce::File& file);
+        /** savePreset of name + extension in a bank, after checkPresetName. */
+        juce::Result savePresetAs (const juce::File& bank, const juce::String& name);
+        /** False for an invalid file. With an undo manager the load is one undoable transaction. */
+        bool loadPresetFile (const juce::File& file, juce::UndoManager* undo);
+        /** Restores a preset (file given) or a state (no file): a reference to a preset, a legacy reference, or content. */
+        void loadFromXml (const juce::XmlElement& element, const juce::File& file);
+        /** The managers' elements, then "lastPreset" when a preset is current. */
+        void saveStateToXml (juce::XmlElement& parent);
+        /** step +1 or -1 through user, factory and designers' lists as one ring; undoable. */
+        void loadAdjacentPreset (int step);
+        /** Renames within its folder; refused for factory and designers' presets and existing targets. */
+        juce::Result renamePreset (const juce::File& file, const juce::String& newName);
+        /** Moves to the trash; refused for factory and designers' presets. */
+        juce::Result deletePreset (const juce::File& file);
+        void setDefaultPreset (const juce::File& file);
+        /** Full path; empty when none. */
+        juce::String getDefaultPreset() const;
+        void saveRecentPresets();
+        /** The save dialog reports a bank folder it created. */
+        void notifyBankCreated (const juce::File& folder);
+
+        /** "init" + extension directly in the factory root; loadable when isValidPresetFile says so. */
+        juce::File getInitPreset() const;
+
+        const juce::StringArray& getFactoryPresets() const noexcept { return factoryPresets; }
+        const juce::StringArray& getDesignerPresets() const noexcept { return designerPresets; }
+        const juce::StringArray& getUserPresets() const noexcept { return userPresets; }
+        const juce::StringArray& getRecentPresets() const noexcept { return recentPresets; }
+        const juce::File& getFactoryRoot() const noexcept { return options.factoryRoot; }
+        const juce::File& getDesignerRoot() const noexcept { return options.designerRoot; }
+        const juce::File& getUserRoot() const noexcept { return options.userRoot; }
+        const juce::String& getExtension() const noexcept { return options.extension; }
+        /** Full path; empty when none. */
+        const juce::String& getCurrentPreset() const noexcept { return currentPreset; }
+        const juce::String& getAuthor() const noexcept { return author; }
+        const juce::String& getDescription() const noexcept { return description; }
+        void setAuthor (const juce::String& newAuthor) { author = newAuthor; }
+        void setDescription (const juce::String& newDescription) { description = newDescription; }
+        /** Any thread. */
+        bool isDirty() const noexcept { return dirty.load(); }
+
+        /** Any thread, the audio thread included: sets the flag; listeners hear of it on the message thread. */
+        void presetStateChanged (PresetStateManager* manager) override;
+
+        // The host's program list: user, then factory, then designers' presets. Queries may come from any thread.
+        int getNumPrograms() const;
+        /** 0 when the current preset is not in the list. */
+        int getCurrentProgram() const;
+        /** From another thread the load is posted to the message thread. Ignored during the first second and for
+            the index last set. */
+        void setCurrentProgram (int index);
+        juce::String getProgramName (int index) const;
+        /** -1 when the path is not in the list. */
+        int getProgramIndex (const juce::String& path) const;
+        /** -1 at start; a restored state may set it so that the host's echo of it loads nothing. */
+        void setLastProgramIndex (int index) noexcept { lastProgramIndex.store (index); }
+        int getLastProgramIndex() const noexcept { return lastProgramIndex.load(); }
+
+    private:
+        juce::StringArray scan (const juce::File& root) const;
+        juce::StringArray getProgramList() const;
+        juce::File findReferencedPreset (const juce::XmlElement& element, bool& storedDirty) const;
+        juce::File mapLegacyPath (juce::String path) const;
+        void makeCurrent (const juce::File& file);
+        void setDirty (bool isNowDirty);
+        void applyProgram (int index);
+        std::unique_ptr<juce::XmlElement> getPreferencesValue() const;
+        bool isFactoryOrDesignerPreset (const juce::File& file) const;
+        void deliverPendingDirtyNotice();
+
+        template <typename Callback>
+        void callListeners (Callback&& callback);
+
+        juce::ListenerList<PresetFileManagerListener> listeners;
+        const Options options;
+        juce::UndoManager* const undoManager;
+        juce::Array<juce::WeakReference<PresetStateManager>> stateManagers;
+        GlobalPreferences& preferences;
+        const juce::String preferencesKey;
+        juce::String description, author;
+        juce::String currentPreset;
+        juce::StringArray factoryPresets, designerPresets, userPresets, recentPresets;
+        const int maxRecentPresets = 10;
+        std::atomic<bool> dirty { false }, dirtyNotificationPending { false };
+        std::atomic<int> lastProgramIndex { -1 };
+        const juce::uint32 constructionTime;
+        mutable std::atomic<bool> startupOver { false };
+        /** Guards the lists and the current preset against program-list queries from host threads. */
+        mutable juce::CriticalSection listLock;
+        juce::WeakReference<PresetFileManager> weakThis;
+
+        /** Brings dirty notices raised on other threads to the message thread. */
+        struct DirtyNoticeTimer : juce::Timer
+        {
+            explicit DirtyNoticeTimer (PresetFileManager& m) : manager (m) {}
+            void timerCallback() override;
+            PresetFileManager& manager;
+        };
+
+        DirtyNoticeTimer dirtyNoticeTimer { *this };
+
+        static_assert (std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+        JUCE_DECLARE_WEAK_REFERENCEABLE (PresetFileManager)
+        JUCE_DECLARE_NON_COPYABLE (PresetFileManager)
+    };
+} // namespace skelda
