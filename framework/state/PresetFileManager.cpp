@@ -4,10 +4,6 @@
 
 #include <filesystem>
 
-// GCC 12 mistakes the listener list's stack-linked iterator, unlinked again on scope exit, for a dangling pointer,
-// wherever a notification is inlined (even into the timer's thunk).
-JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdangling-pointer")
-
 namespace skelda
 {
     namespace
@@ -48,7 +44,8 @@ namespace skelda
         // A crash or a full disk leaves the old file whole: the text goes to a hidden sibling renamed over the target.
         juce::Result replaceFileAtomically (const juce::File& target, const juce::String& text)
         {
-            const auto fail = [&target] (const juce::String& why) {
+            const auto fail = [&target] (const juce::String& why)
+            {
                 return juce::Result::fail ("Could not write " + target.getFullPathName() + ": " + why);
             };
 
@@ -107,8 +104,7 @@ namespace skelda
     }
 
     //==============================================================================
-    PresetFileManager::Options PresetFileManager::makeOptions (const juce::String& pluginName, const juce::String& version,
-                                                               const juce::String& factoryLeaf, const juce::String& designerLeaf, const juce::String& userLeaf)
+    PresetFileManager::Options PresetFileManager::makeOptions (const juce::String& pluginName, const juce::String& version, const juce::String& factoryLeaf, const juce::String& designerLeaf, const juce::String& userLeaf)
     {
         Options o;
         o.rootTag = cleanPluginName (pluginName);
@@ -118,7 +114,8 @@ namespace skelda
         o.systemCompanyFolder = PlatformPaths::getSystemDataFolder().getChildFile (o.company);
         o.userCompanyFolder = PlatformPaths::getUserDataFolder().getChildFile (o.company);
 
-        const auto folder = [&o] (const juce::File& company, const juce::String& leaf) {
+        const auto folder = [&o] (const juce::File& company, const juce::String& leaf)
+        {
             return leaf.isEmpty() ? juce::File() : company.getChildFile (o.rootTag).getChildFile (leaf);
         };
 
@@ -152,11 +149,14 @@ namespace skelda
     }
 
     //==============================================================================
+    // GCC 12 mistakes the list's stack-linked iterator, unlinked again on scope exit, for a dangling pointer.
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdangling-pointer")
     template <typename Callback>
     void PresetFileManager::callListeners (Callback&& callback)
     {
         listeners.call (std::forward<Callback> (callback));
     }
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
     PresetFileManager::PresetFileManager (Options o, PresetStateManager& firstManager, juce::UndoManager* undo, GlobalPreferences& prefs)
         : options (withNormalisedRoots (std::move (o)))
@@ -179,12 +179,17 @@ namespace skelda
             designerPresets = scan (options.designerRoot);
         }
 
-        callListeners ([this] (auto& l) { l.factoryPresetsChanged (this); });
-        callListeners ([this] (auto& l) { l.factoryRootChanged (this, options.factoryRoot); });
-        callListeners ([this] (auto& l) { l.designerPresetsChanged (this); });
-        callListeners ([this] (auto& l) { l.designerRootChanged (this, options.designerRoot); });
+        callListeners ([this] (auto& l)
+                       { l.factoryPresetsChanged (this); });
+        callListeners ([this] (auto& l)
+                       { l.factoryRootChanged (this, options.factoryRoot); });
+        callListeners ([this] (auto& l)
+                       { l.designerPresetsChanged (this); });
+        callListeners ([this] (auto& l)
+                       { l.designerRootChanged (this, options.designerRoot); });
         rescanUserPresets();
-        callListeners ([this] (auto& l) { l.userRootChanged (this, options.userRoot); });
+        callListeners ([this] (auto& l)
+                       { l.userRootChanged (this, options.userRoot); });
 
         if (auto value = getPreferencesValue())
             if (auto* recent = value->getChildByName ("RECENT"))
@@ -236,7 +241,8 @@ namespace skelda
         listeners.add (listener);
 
         if (const juce::File current (currentPreset); currentPreset.isNotEmpty() && current.existsAsFile())
-            callListeners ([this, &current] (auto& l) { l.presetLoaded (this, current, current.getFileNameWithoutExtension()); });
+            callListeners ([this, &current] (auto& l)
+                           { l.presetLoaded (this, current, current.getFileNameWithoutExtension()); });
     }
 
     void PresetFileManager::removeListener (PresetFileManagerListener* listener)
@@ -275,7 +281,8 @@ namespace skelda
         for (const auto& f : root.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true, "*" + options.extension, juce::File::FollowSymlinks::noCycles))
             found.add (f.getFullPathName());
 
-        std::sort (found.begin(), found.end(), [] (const juce::String& a, const juce::String& b) { return a.compareNatural (b, false) < 0; });
+        std::sort (found.begin(), found.end(), [] (const juce::String& a, const juce::String& b)
+                   { return a.compareNatural (b, false) < 0; });
 
         juce::StringArray valid;
 
@@ -295,7 +302,8 @@ namespace skelda
             userPresets.swapWith (scanned);
         }
 
-        callListeners ([this] (auto& l) { l.userPresetsChanged (this); });
+        callListeners ([this] (auto& l)
+                       { l.userPresetsChanged (this); });
     }
 
     //==============================================================================
@@ -344,7 +352,8 @@ namespace skelda
             return written;
 
         rescanUserPresets();
-        callListeners ([this, &target] (auto& l) { l.presetSaved (this, target, target.getFileNameWithoutExtension()); });
+        callListeners ([this, &target] (auto& l)
+                       { l.presetSaved (this, target, target.getFileNameWithoutExtension()); });
         loadPresetFile (target, nullptr);
         return juce::Result::ok();
     }
@@ -373,14 +382,32 @@ namespace skelda
     }
 
     //==============================================================================
+    const juce::XmlElement* PresetFileManager::findOwnReference (const juce::XmlElement& element) const
+    {
+        // Both file managers of a processor write a "lastPreset" into one state: each owns the one right after its
+        // managers' elements, so that neither resolves the other's reference against its own folders.
+        const juce::XmlElement* lastOwn = nullptr;
+
+        for (auto* child : element.getChildIterator())
+            for (auto& m : stateManagers)
+                if (auto* manager = m.get(); manager != nullptr && child->hasTagName (manager->getStateName()))
+                    lastOwn = child;
+
+        if (lastOwn == nullptr)
+            return element.getChildByName ("lastPreset");
+
+        const auto* next = lastOwn->getNextElement();
+        return next != nullptr && next->hasTagName ("lastPreset") ? next : nullptr;
+    }
+
     juce::File PresetFileManager::findReferencedPreset (const juce::XmlElement& element, bool& storedDirty) const
     {
-        if (const auto* reference = element.getChildByName ("lastPreset"))
+        if (const auto* reference = findOwnReference (element))
         {
             storedDirty = reference->getBoolAttribute ("dirty", false);
             const auto word = reference->getStringAttribute ("root");
-            const auto root = word == "FACTORY" ? options.factoryRoot
-                              : word == "USER"  ? options.userRoot
+            const auto root = word == "FACTORY"    ? options.factoryRoot
+                              : word == "USER"     ? options.userRoot
                               : word == "DESIGNER" ? options.designerRoot
                                                    : juce::File();
 
@@ -426,7 +453,8 @@ namespace skelda
             {
                 loadPresetFile (referenced, nullptr);
                 const juce::File current (currentPreset);
-                callListeners ([this, &current] (auto& l) { l.presetLoaded (this, current, current.getFileNameWithoutExtension()); });
+                callListeners ([this, &current] (auto& l)
+                               { l.presetLoaded (this, current, current.getFileNameWithoutExtension()); });
 
                 for (auto& m : stateManagers)
                     if (auto* manager = m.get())
@@ -447,7 +475,8 @@ namespace skelda
         if (! anyLoaded)
             return;
 
-        const auto attributeOrFirstManagers = [this, &element] (const char* name) {
+        const auto attributeOrFirstManagers = [this, &element] (const char* name)
+        {
             if (const auto own = element.getStringAttribute (name); own.isNotEmpty())
                 return own;
 
@@ -480,7 +509,8 @@ namespace skelda
         recentPresets.removeString (path);
         recentPresets.insert (0, path);
         recentPresets.removeRange (juce::jmax (1, maxRecentPresets), recentPresets.size());
-        callListeners ([this, &file] (auto& l) { l.presetLoaded (this, file, file.getFileNameWithoutExtension()); });
+        callListeners ([this, &file] (auto& l)
+                       { l.presetLoaded (this, file, file.getFileNameWithoutExtension()); });
         saveRecentPresets();
     }
 
@@ -520,7 +550,8 @@ namespace skelda
 
         // The audio thread may not read the current path while the message thread replaces it.
         if (isMessageThread())
-            callListeners ([this] (auto& l) { l.dirtyChanged (this, juce::File (currentPreset), true); });
+            callListeners ([this] (auto& l)
+                           { l.dirtyChanged (this, juce::File (currentPreset), true); });
         else
             dirtyNotificationPending.store (true);
     }
@@ -533,14 +564,16 @@ namespace skelda
     void PresetFileManager::deliverPendingDirtyNotice()
     {
         if (dirtyNotificationPending.exchange (false) && dirty.load())
-            callListeners ([this] (auto& l) { l.dirtyChanged (this, juce::File (currentPreset), true); });
+            callListeners ([this] (auto& l)
+                           { l.dirtyChanged (this, juce::File (currentPreset), true); });
     }
 
     void PresetFileManager::setDirty (bool isNowDirty)
     {
         dirty.store (isNowDirty);
         dirtyNotificationPending.store (false);
-        callListeners ([this, isNowDirty] (auto& l) { l.dirtyChanged (this, juce::File (currentPreset), isNowDirty); });
+        callListeners ([this, isNowDirty] (auto& l)
+                       { l.dirtyChanged (this, juce::File (currentPreset), isNowDirty); });
     }
 
     //==============================================================================
@@ -554,7 +587,8 @@ namespace skelda
         };
 
         const juce::StringArray* lists[] = { &userPresets, &factoryPresets, &designerPresets };
-        const auto load = [this] (const juce::String& path) { loadPresetFile (juce::File (path), undoManager); };
+        const auto load = [this] (const juce::String& path)
+        { loadPresetFile (juce::File (path), undoManager); };
 
         if (userPresets.isEmpty() && factoryPresets.isEmpty() && designerPresets.isEmpty())
             return;
@@ -594,7 +628,7 @@ namespace skelda
 
         // Forwards the ring runs user, factory, designers'; backwards the other way round.
         static constexpr int forwards[] = { factory, designers, user };
-        static constexpr int backwards[] = { factory, designers, user };
+        static constexpr int backwards[] = { designers, user, factory };
 
         do
             listIndex = next < 0 ? backwards[listIndex] : forwards[listIndex];
@@ -631,7 +665,8 @@ namespace skelda
         if (userPresets.contains (oldPath))
             rescanUserPresets();
 
-        callListeners ([this, &file, &target] (auto& l) { l.presetRenamed (this, file, target); });
+        callListeners ([this, &file, &target] (auto& l)
+                       { l.presetRenamed (this, file, target); });
         recentPresets.removeString (oldPath);
         saveRecentPresets();
 
@@ -665,7 +700,8 @@ namespace skelda
                 currentPreset.clear();
         }
 
-        callListeners ([this, &file] (auto& l) { l.presetDeleted (this, file, file.getFileNameWithoutExtension()); });
+        callListeners ([this, &file] (auto& l)
+                       { l.presetDeleted (this, file, file.getFileNameWithoutExtension()); });
         recentPresets.removeString (path);
         saveRecentPresets();
         return juce::Result::ok();
@@ -678,7 +714,8 @@ namespace skelda
 
     void PresetFileManager::notifyBankCreated (const juce::File& folder)
     {
-        callListeners ([this, &folder] (auto& l) { l.bankCreated (this, folder); });
+        callListeners ([this, &folder] (auto& l)
+                       { l.bankCreated (this, folder); });
     }
 
     //==============================================================================
@@ -697,7 +734,8 @@ namespace skelda
         value->deleteAllChildElementsWithTagName ("RECENT");
         value->createNewChildElement ("RECENT")->setAttribute ("recentFiles", recentPresets.joinIntoString ("\n"));
         preferences.getFile().setValue (preferencesKey, value.get());
-        callListeners ([this] (auto& l) { l.recentPresetsChanged (this, recentPresets); });
+        callListeners ([this] (auto& l)
+                       { l.recentPresetsChanged (this, recentPresets); });
     }
 
     juce::String PresetFileManager::getDefaultPreset() const
@@ -766,12 +804,18 @@ namespace skelda
         }
 
         if (isMessageThread())
-            return applyProgram (index);
+        {
+            applyProgram (index);
+            return;
+        }
 
-        juce::MessageManager::callAsync ([weak = weakThis, index] {
+        auto load = [weak = weakThis, index]
+        {
             if (auto* manager = weak.get())
                 manager->applyProgram (index);
-        });
+        };
+
+        juce::MessageManager::callAsync (std::move (load));
     }
 
     void PresetFileManager::applyProgram (int index)
@@ -786,5 +830,3 @@ namespace skelda
             loadPresetFile (juce::File (path), nullptr);
     }
 } // namespace skelda
-
-JUCE_END_IGNORE_WARNINGS_GCC_LIKE

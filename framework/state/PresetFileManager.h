@@ -49,8 +49,7 @@ namespace skelda
 
         /** The installed layout, <base>/Nuvara/<plug-in>/<leaf> with the system base for the factory and designers'
             roots and the user base for the user root; an empty leaf gives no root. Extension ".nvpreset". */
-        static Options makeOptions (const juce::String& pluginName, const juce::String& version,
-                                    const juce::String& factoryLeaf, const juce::String& designerLeaf, const juce::String& userLeaf);
+        static Options makeOptions (const juce::String& pluginName, const juce::String& version, const juce::String& factoryLeaf, const juce::String& designerLeaf, const juce::String& userLeaf);
         static juce::String cleanPluginName (const juce::String& pluginName);
         /** Refuses names that are empty, hidden, hold control characters or could leave their folder. */
         static juce::Result checkPresetName (const juce::String& name);
@@ -131,6 +130,7 @@ namespace skelda
     private:
         juce::StringArray scan (const juce::File& root) const;
         juce::StringArray getProgramList() const;
+        const juce::XmlElement* findOwnReference (const juce::XmlElement& element) const;
         juce::File findReferencedPreset (const juce::XmlElement& element, bool& storedDirty) const;
         juce::File mapLegacyPath (juce::String path) const;
         void makeCurrent (const juce::File& file);
@@ -164,7 +164,10 @@ namespace skelda
         /** Brings dirty notices raised on other threads to the message thread. */
         struct DirtyNoticeTimer : juce::Timer
         {
-            explicit DirtyNoticeTimer (PresetFileManager& m) : manager (m) {}
+            explicit DirtyNoticeTimer (PresetFileManager& m)
+                : manager (m)
+            {
+            }
             void timerCallback() override;
             PresetFileManager& manager;
         };

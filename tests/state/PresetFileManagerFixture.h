@@ -53,7 +53,8 @@ namespace presets_test
         PresetMachine()
             : options (PresetFileManager::makeOptions ("Corvel", "1.2.1", "presets", "DesignersPresets", "presets"))
         {
-            options.millisecondCounter = [this] { return now; };
+            options.millisecondCounter = [this]
+            { return now; };
             params.addParam (new skelda::ParamFloat ("gain", "Gain", "", 0.0, 100.0, 0.0, 0.0, 0.0));
         }
 

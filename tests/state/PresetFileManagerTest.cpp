@@ -350,3 +350,66 @@ TEST_F (PresetFiles, DefaultPresetLoadsAtConstructionAndIsAnnouncedToNewListener
     EXPECT_FALSE (m.isDirty());
     EXPECT_EQ (machine.recorder.log, juce::StringArray ("loaded:D"));
 }
+
+namespace
+{
+    /** Stands in for the MIDI mapping: one controller number in a "MIDImapping" element. */
+    struct MappingManager : skelda::PresetStateManager
+    {
+        MappingManager()
+            : PresetStateManager ("MIDImapping", {})
+        {
+        }
+        void writeState (juce::XmlElement& e) override { e.setAttribute ("gain", controller); }
+        void readState (const juce::XmlElement& e) override { controller = e.getIntAttribute ("gain"); }
+        int controller = 0;
+    };
+} // namespace
+
+TEST_F (PresetFiles, PresetsAndMidiPresetsEachFindTheirOwnReferenceInOneState)
+{
+    writePreset (factory ("A.nvpreset"), 10.0);
+    writePreset (factory ("B.nvpreset"), 20.0);
+    auto midiOptions = PresetFileManager::makeOptions ("Corvel", "1.2.1", "midi", {}, "midi");
+    const auto midiFile = [&midiOptions] (const char* name)
+    { return midiOptions.userRoot.getChildFile (name); };
+    juce::XmlElement mapping ("Corvel");
+    mapping.createNewChildElement ("MIDImapping")->setAttribute ("gain", 7);
+    midiFile ("Ctl/M.nvpreset").getParentDirectory().createDirectory();
+    ASSERT_TRUE (mapping.writeTo (midiFile ("Ctl/M.nvpreset")));
+    ASSERT_TRUE (mapping.writeTo (midiFile ("Ctl/N.nvpreset")));
+
+    auto& presets = open();
+    MappingManager mapper;
+    PresetFileManager midi (midiOptions, mapper, nullptr, *machine.preferences);
+
+    struct Case
+    {
+        const char* name;
+        bool presetCurrent, midiCurrent;
+    };
+
+    for (const auto& c : { Case { "both current", true, true }, Case { "only MIDI current", false, true }, Case { "only preset current", true, false } })
+    {
+        SCOPED_TRACE (c.name);
+        PresetFileManager freshPresets (machine.options, machine.params, nullptr, *machine.preferences);
+        PresetFileManager freshMidi (midiOptions, mapper, nullptr, *machine.preferences);
+        auto& p = c.presetCurrent ? presets : freshPresets;
+        auto& m = c.midiCurrent ? midi : freshMidi;
+        ASSERT_TRUE (presets.loadPresetFile (factory ("A.nvpreset"), nullptr));
+        ASSERT_TRUE (midi.loadPresetFile (midiFile ("Ctl/M.nvpreset"), nullptr));
+
+        juce::XmlElement state ("Corvel");
+        p.saveStateToXml (state);
+        m.saveStateToXml (state);
+
+        ASSERT_TRUE (presets.loadPresetFile (factory ("B.nvpreset"), nullptr));
+        ASSERT_TRUE (midi.loadPresetFile (midiFile ("Ctl/N.nvpreset"), nullptr));
+        presets.loadFromXml (state, {});
+        midi.loadFromXml (state, {});
+
+        EXPECT_EQ (presets.getCurrentPreset(), factory (c.presetCurrent ? "A.nvpreset" : "B.nvpreset").getFullPathName());
+        EXPECT_EQ (midi.getCurrentPreset(), midiFile (c.midiCurrent ? "Ctl/M.nvpreset" : "Ctl/N.nvpreset").getFullPathName());
+        EXPECT_EQ (mapper.controller, 7);
+    }
+}
