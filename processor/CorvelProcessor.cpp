@@ -14,7 +14,7 @@ CorvelProcessor::CorvelProcessor()
 {
     params = CorvelParameters::createIn (paramSet);
     builder.setChangeCounter (params.internal);
-    frozenState.recallDefaultFrozen (globalPreferences->getFile());
+    createPresetManagers (JucePlugin_VersionString);
 
     for (size_t ch = 0; ch < 2; ++ch)
     {
@@ -35,6 +35,12 @@ CorvelProcessor::~CorvelProcessor()
 {
     for (int i = 0; i < paramSet.size(); ++i)
         paramSet.getParam (i)->removeListener (this);
+}
+
+void CorvelProcessor::registerStateManagers()
+{
+    for (auto* curve : { &builder.getDensityFunction(), &builder.getDecayFunction(), &builder.getAmplitudeFunction() })
+        presetManager->addStateManager (curve);
 }
 
 bool CorvelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -28,14 +28,10 @@ public:
     bool producesMidi() const override { return false; }
     bool hasEditor() const override { return true; }
 
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock&) override {}
     void setStateInformation (const void*, int) override {}
 
+    void registerStateManagers() override;
     void processAudio (juce::AudioBuffer<float>& buffer) override;
     juce::String getVersionText() const override { return JucePlugin_VersionString; }
     juce::AudioProcessorEditor* createEditorInstance() override;

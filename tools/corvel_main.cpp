@@ -9,12 +9,47 @@ namespace
 {
     int usage()
     {
-        std::cerr << "usage: corvel render INPUT OUTPUT.wav [--tail SECONDS] [--block N]\n";
+        std::cerr << "usage: corvel render INPUT OUTPUT.wav [--preset FILE] [--set ID=VALUE]... [--tail SECONDS] [--block N]\n";
         return 2;
     }
 
-    int render (const juce::File& inputFile, const juce::File& outputFile, double tailSeconds, int blockSize)
+    struct Settings
     {
+        juce::File preset;
+        juce::StringPairArray values;
+        double tailSeconds = 4.0;
+        int blockSize = 512;
+    };
+
+    /** Loads the preset and applies the parameter values; false (with a message) when one is unknown or unreadable. */
+    bool configure (CorvelProcessor& processor, const Settings& settings)
+    {
+        if (settings.preset != juce::File() && ! processor.getPresetManager().loadPresetFile (settings.preset, nullptr))
+        {
+            std::cerr << "corvel: cannot load preset " << settings.preset.getFullPathName() << "\n";
+            return false;
+        }
+
+        for (const auto& id : settings.values.getAllKeys())
+        {
+            auto* param = processor.getParamSet().getParam (id);
+
+            if (param == nullptr)
+            {
+                std::cerr << "corvel: no parameter named " << id << "\n";
+                return false;
+            }
+
+            param->setValue (skelda::Param::fromHost, nullptr, settings.values[id].getDoubleValue());
+        }
+
+        return true;
+    }
+
+    int render (const juce::File& inputFile, const juce::File& outputFile, const Settings& settings)
+    {
+        const auto tailSeconds = settings.tailSeconds;
+        const auto blockSize = settings.blockSize;
         juce::AudioFormatManager formats;
         formats.registerBasicFormats();
         std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (inputFile));
@@ -35,6 +70,10 @@ namespace
         reader->read (&input, 0, inputLength, 0, true, inputChannels > 1);
 
         CorvelProcessor processor;
+
+        if (! configure (processor, settings))
+            return 1;
+
         processor.setPlayConfigDetails (inputChannels, 2, fs, blockSize);
         processor.prepareToPlay (fs, blockSize);
 
@@ -97,19 +136,22 @@ int main (int argc, char* argv[])
     if (args.size() < 3 || args[0] != "render")
         return usage();
 
-    double tail = 4.0;
-    int block = 512;
+    Settings settings;
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
 
     for (int i = 3; i + 1 < args.size(); i += 2)
     {
         if (args[i] == "--tail")
-            tail = juce::jlimit (0.0, 120.0, args[i + 1].getDoubleValue());
+            settings.tailSeconds = juce::jlimit (0.0, 120.0, args[i + 1].getDoubleValue());
         else if (args[i] == "--block")
-            block = juce::jlimit (1, 65536, args[i + 1].getIntValue());
+            settings.blockSize = juce::jlimit (1, 65536, args[i + 1].getIntValue());
+        else if (args[i] == "--preset")
+            settings.preset = cwd.getChildFile (args[i + 1]);
+        else if (args[i] == "--set" && args[i + 1].containsChar ('='))
+            settings.values.set (args[i + 1].upToFirstOccurrenceOf ("=", false, false), args[i + 1].fromFirstOccurrenceOf ("=", false, false));
         else
             return usage();
     }
 
-    const auto cwd = juce::File::getCurrentWorkingDirectory();
-    return render (cwd.getChildFile (args[1]), cwd.getChildFile (args[2]), tail, block);
+    return render (cwd.getChildFile (args[1]), cwd.getChildFile (args[2]), settings);
 }

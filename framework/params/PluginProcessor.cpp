@@ -18,6 +18,41 @@ namespace skelda
 
     PluginProcessor::~PluginProcessor() = default;
 
+    void PluginProcessor::createPresetManagers (const juce::String& version)
+    {
+        // The parameter set carries the presets unless the product keeps its parameters as processor parameters.
+        auto& carrier = paramSet.size() > 0 ? static_cast<PresetStateManager&> (paramSet)
+                                             : static_cast<PresetStateManager&> (*processorParamsSet);
+        presetManager = std::make_unique<PresetFileManager> (PresetFileManager::makeOptions (pluginName, version, "presets", "DesignersPresets", "presets"),
+                                                             carrier,
+                                                             &undoManager,
+                                                             *globalPreferences);
+        frozenState.recallDefaultFrozen (globalPreferences->getFile());
+        registerStateManagers();
+    }
+
+    int PluginProcessor::getNumPrograms()
+    {
+        // Hosts expect at least one program.
+        return presetManager != nullptr ? juce::jmax (1, presetManager->getNumPrograms()) : 1;
+    }
+
+    int PluginProcessor::getCurrentProgram()
+    {
+        return presetManager != nullptr ? presetManager->getCurrentProgram() : 0;
+    }
+
+    void PluginProcessor::setCurrentProgram (int index)
+    {
+        if (presetManager != nullptr)
+            presetManager->setCurrentProgram (index);
+    }
+
+    const juce::String PluginProcessor::getProgramName (int index)
+    {
+        return presetManager != nullptr ? presetManager->getProgramName (index) : juce::String();
+    }
+
     PluginProcessor::HostKind PluginProcessor::detectHost()
     {
         const juce::PluginHostType host;

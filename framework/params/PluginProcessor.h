@@ -4,6 +4,7 @@
 #include "framework/params/ProcessorParamsSet.h"
 #include "framework/state/FrozenPresetStateManager.h"
 #include "framework/state/GlobalPreferences.h"
+#include "framework/state/PresetFileManager.h"
 #include "framework/state/PreferencesStateManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -32,6 +33,7 @@ namespace skelda
         using juce::AudioProcessor::processBlock;
         juce::AudioProcessorEditor* createEditor() override { return createEditorInstance(); }
 
+        /** Adds the product's own state managers (curves, …) to the presets after the default preset has loaded. */
         virtual void registerStateManagers() {}
         /** The product's audio path; runs on the audio thread inside a flush-to-zero scope. */
         virtual void processAudio (juce::AudioBuffer<float>& buffer) = 0;
@@ -64,6 +66,14 @@ namespace skelda
         bool isMetaParameter (int index) const override;
         void setParameter (int index, float normalisedValue) override;
 
+        // The host's program list is the preset list.
+        int getNumPrograms() override;
+        int getCurrentProgram() override;
+        void setCurrentProgram (int index) override;
+        const juce::String getProgramName (int index) override;
+        void changeProgramName (int, const juce::String&) override {}
+
+        PresetFileManager& getPresetManager() noexcept { return *presetManager; }
         ParamSet& getParamSet() noexcept { return paramSet; }
         ProcessorParamsSet& getProcessorParamsSet() noexcept { return *processorParamsSet; }
         GlobalPreferences& getGlobalPreferences() noexcept { return *globalPreferences; }
@@ -79,6 +89,10 @@ namespace skelda
         bool isMidiEnabled() const noexcept { return midiEnabled.load(); }
 
     protected:
+        /** Call once the product's parameters exist: builds the preset manager (which loads the default preset),
+            recalls the default frozen set, then registers the product's state managers. */
+        void createPresetManagers (const juce::String& version);
+
         const juce::String pluginName;
         juce::UndoManager undoManager;
         ParamSet paramSet;
@@ -86,6 +100,7 @@ namespace skelda
         FrozenPresetStateManager frozenState { *this };
         PreferencesStateManager instancePreferences;
         std::unique_ptr<ProcessorParamsSet> processorParamsSet;
+        std::unique_ptr<PresetFileManager> presetManager;
         std::atomic<int> relayNotificationType { 0 };
         std::atomic<bool> midiEnabled { false };
 
