@@ -6,7 +6,11 @@ PACKAGES = build-essential cmake pkg-config ccache juce-modules-source libhwy-de
            libgtest-dev libgmock-dev libbenchmark-dev libflac-dev libvorbis-dev libogg-dev
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build demo install test bench clean
+.PHONY: deps configure build demo install install-content test bench clean
+
+# Factory presets go to the system data folder (the first of XDG_DATA_DIRS holding Nuvara/Corvel, else /usr/local/share).
+CONTENT_DIR ?= $(shell for d in $$(echo "$${XDG_DATA_DIRS:-/usr/local/share:/usr/share}" | tr ':' ' '); do \
+	[ -d "$$d/Nuvara/Corvel" ] && { echo "$$d/Nuvara/Corvel"; exit; }; done; echo /usr/local/share/Nuvara/Corvel)
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
@@ -29,7 +33,13 @@ install: configure
 	cp -r $(BUILD)/Corvel_artefacts/Release/LV2/Corvel.lv2 $(HOME)/.lv2/
 	@echo "installed $(HOME)/.vst3/Corvel.vst3 and $(HOME)/.lv2/Corvel.lv2"
 
-demo: install
+install-content:
+	$(SUDO) mkdir -p "$(CONTENT_DIR)/presets"
+	$(SUDO) cp -r resources/presets/. "$(CONTENT_DIR)/presets/"
+	$(SUDO) rm -f "$(CONTENT_DIR)/presets/README.md"
+	@echo "installed the factory presets in $(CONTENT_DIR)/presets"
+
+demo: install install-content
 	$(BUILD)/tools/corvel render resources/demo/input.wav $(OUT)/demo.wav
 
 test: build

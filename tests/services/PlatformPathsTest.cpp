@@ -1,5 +1,7 @@
 #include "framework/services/PlatformPaths.h"
 
+#include "support/ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,35 +12,8 @@ using skelda::PlatformPaths;
 
 namespace
 {
-    /** Sets or unsets environment variables for its lifetime. */
-    struct ScopedEnvironment
-    {
-        explicit ScopedEnvironment (const std::map<std::string, std::optional<std::string>>& values)
-        {
-            for (const auto& [name, value] : values)
-            {
-                const auto* old = std::getenv (name.c_str());
-                saved[name] = old != nullptr ? std::optional<std::string> (old) : std::nullopt;
-                apply (name, value);
-            }
-        }
-
-        ~ScopedEnvironment()
-        {
-            for (const auto& [name, value] : saved)
-                apply (name, value);
-        }
-
-        static void apply (const std::string& name, const std::optional<std::string>& value)
-        {
-            if (value)
-                ::setenv (name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv (name.c_str());
-        }
-
-        std::map<std::string, std::optional<std::string>> saved;
-    };
+    using testing_support::Environment;
+    using testing_support::ScopedEnvironment;
 
     struct TempFolder
     {

@@ -2,6 +2,8 @@
 #include "framework/state/GlobalPreferences.h"
 #include "framework/state/PreferencesStateManager.h"
 
+#include "support/ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,37 +16,8 @@ using skelda::PreferencesStateManager;
 
 namespace
 {
-    using Environment = std::map<std::string, std::optional<std::string>>;
-
-    /** Sets or unsets environment variables for its lifetime. */
-    struct ScopedEnvironment
-    {
-        explicit ScopedEnvironment (const Environment& values)
-        {
-            for (const auto& [name, value] : values)
-            {
-                const auto* old = std::getenv (name.c_str());
-                saved[name] = old != nullptr ? std::optional<std::string> (old) : std::nullopt;
-                apply (name, value);
-            }
-        }
-
-        ~ScopedEnvironment()
-        {
-            for (const auto& [name, value] : saved)
-                apply (name, value);
-        }
-
-        static void apply (const std::string& name, const std::optional<std::string>& value)
-        {
-            if (value)
-                ::setenv (name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv (name.c_str());
-        }
-
-        Environment saved;
-    };
+    using testing_support::Environment;
+    using testing_support::ScopedEnvironment;
 
     Environment locale (std::optional<std::string> language, std::optional<std::string> all, std::optional<std::string> messages, std::optional<std::string> lang)
     {
