@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/TripleBuffer.h"
+#include "framework/services/TripleBuffer.h"
 #include "framework/params/Param.h"
 #include "framework/params/SkeldaFunction.h"
 
@@ -150,7 +150,7 @@ private:
     bool constraintOff = true;
     float relaxation = 0.0f, baseFrequency = 50.0f, inharmonicity = 0.0f, masterDecay = 1.0f, upperFrequencyLimit = maximumFrequency;
 
-    nv::corvel::TripleBuffer<nv::corvel::Spectrum> published;
+    skelda::TripleBuffer<nv::corvel::Spectrum> published;
 
     static_assert (std::atomic<float>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
     JUCE_DECLARE_NON_COPYABLE (CorvelSpectrumBuilder)

@@ -3,7 +3,7 @@
 #include <array>
 #include <atomic>
 
-namespace nv::corvel
+namespace skelda
 {
     /** Hands whole values from one writer to one reader without locks: the reader always sees a complete, most recent write. */
     template <typename T>
