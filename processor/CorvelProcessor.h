@@ -28,8 +28,6 @@ public:
     bool producesMidi() const override { return false; }
     bool hasEditor() const override { return true; }
 
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     void registerStateManagers() override;
     void processAudio (juce::AudioBuffer<float>& buffer) override;

@@ -20,15 +20,115 @@ namespace skelda
 
     void PluginProcessor::createPresetManagers (const juce::String& version)
     {
-        // The parameter set carries the presets unless the product keeps its parameters as processor parameters.
-        auto& carrier = paramSet.size() > 0 ? static_cast<PresetStateManager&> (paramSet)
-                                             : static_cast<PresetStateManager&> (*processorParamsSet);
         presetManager = std::make_unique<PresetFileManager> (PresetFileManager::makeOptions (pluginName, version, "presets", "DesignersPresets", "presets"),
-                                                             carrier,
+                                                             presetCarrier(),
                                                              &undoManager,
                                                              *globalPreferences);
         frozenState.recallDefaultFrozen (globalPreferences->getFile());
         registerStateManagers();
+    }
+
+    PresetStateManager& PluginProcessor::presetCarrier() noexcept
+    {
+        // The parameter set carries the presets unless the product keeps its parameters as processor parameters.
+        if (paramSet.size() > 0)
+            return paramSet;
+
+        return *processorParamsSet;
+    }
+
+    void PluginProcessor::setMidiEnabled (bool shouldBeEnabled)
+    {
+        if (midiEnabled.exchange (shouldBeEnabled) != shouldBeEnabled)
+            callProcessorListeners ([this, shouldBeEnabled] (Listener& l) { l.midiEnabledChanged (this, shouldBeEnabled); });
+    }
+
+    void PluginProcessor::setMidiProgramChangeEnabled (bool shouldBeEnabled)
+    {
+        if (programChangeEnabled.exchange (shouldBeEnabled) != shouldBeEnabled)
+            callProcessorListeners ([this, shouldBeEnabled] (Listener& l) { l.midiProgramChangeEnabledChanged (this, shouldBeEnabled); });
+    }
+
+    void PluginProcessor::setMidiChannel (int channel)
+    {
+        channel = juce::jlimit (0, 16, channel);
+
+        if (midiChannel.exchange (channel) != channel)
+            callProcessorListeners ([this, channel] (Listener& l) { l.midiChannelChanged (this, channel); });
+    }
+
+    void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
+    {
+        juce::XmlElement root (getStateRootTag());
+        root.setAttribute ("pluginEditorWidth", editorWidth);
+        root.setAttribute ("pluginEditorHeight", editorHeight);
+        root.setAttribute ("isMidiEnabled", isMidiEnabled() ? 1 : 0);
+        root.setAttribute ("isMidiProgramChangeEnabled", isMidiProgramChangeEnabled() ? 1 : 0);
+        root.setAttribute ("ccMidiChan", getMidiChannel());
+        instancePreferences.saveToXml (root);
+        frozenState.saveToXml (root);
+        presetManager->saveStateToXml (root);
+
+        if (midiPresetManager != nullptr)
+            midiPresetManager->saveStateToXml (root);
+
+        copyXmlToBinary (root, destData);
+    }
+
+    std::unique_ptr<juce::XmlElement> PluginProcessor::parseStateBlock (const void* data, int sizeInBytes)
+    {
+        constexpr juce::uint32 magic = 0x21324356; // "VC2!"
+
+        if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+            return {};
+
+        const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+
+        if (length <= 0)
+            return {};
+
+        const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length));
+
+        // JUCE's parser returns what it read of a document cut short inside a tag; such a block must not half-restore.
+        if (! text.trimEnd().endsWithChar ('>'))
+            return {};
+
+        juce::XmlDocument document (text);
+        auto root = document.getDocumentElement();
+        return document.getLastParseError().isEmpty() ? std::move (root) : nullptr;
+    }
+
+    void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
+    {
+        const auto root = parseStateBlock (data, sizeInBytes);
+
+        if (root == nullptr || ! root->hasTagName (getStateRootTag()))
+            return;
+
+        editorWidth = root->getIntAttribute ("pluginEditorWidth", -1);
+        editorHeight = root->getIntAttribute ("pluginEditorHeight", -1);
+        setMidiEnabled (root->getBoolAttribute ("isMidiEnabled", false));
+        setMidiProgramChangeEnabled (root->getBoolAttribute ("isMidiProgramChangeEnabled", false));
+        setMidiChannel (root->getIntAttribute ("ccMidiChan", 0));
+
+        // The stored frozen set, not the running one, decides what the restore below may change.
+        frozenState.unfreezeAll();
+
+        if (auto* legacy = root->getChildByName (presetCarrier().getStateName() + "LastLoadedPreset"))
+        {
+            const auto path = legacy->getStringAttribute ("preset");
+
+            if (path.isNotEmpty())
+                presetManager->setLastProgramIndex (presetManager->getProgramIndex (path));
+        }
+
+        presetManager->loadFromXml (*root, {});
+
+        if (midiPresetManager != nullptr)
+            midiPresetManager->loadFromXml (*root, {});
+
+        instancePreferences.loadFromXml (*root);
+        frozenState.loadFromXml (*root);
     }
 
     int PluginProcessor::getNumPrograms()

@@ -25,6 +25,17 @@ namespace skelda
             abletonLive
         };
 
+        /** Told when the MIDI switches, the controller channel or the learn state change; message thread. */
+        class Listener
+        {
+        public:
+            virtual ~Listener() = default;
+            virtual void midiEnabledChanged (PluginProcessor*, bool) {}
+            virtual void midiProgramChangeEnabledChanged (PluginProcessor*, bool) {}
+            virtual void midiChannelChanged (PluginProcessor*, int) {}
+            virtual void midiLearnChanged (PluginProcessor*, bool) {}
+        };
+
         /** Opens the global preferences of the named plug-in. */
         PluginProcessor (const BusesProperties& buses, const juce::String& pluginName);
         ~PluginProcessor() override;
@@ -86,7 +97,31 @@ namespace skelda
         /** Lets tests play a particular host. */
         void setHostKind (HostKind kind) noexcept { hostKind = kind; }
 
+        using juce::AudioProcessor::addListener;
+        using juce::AudioProcessor::removeListener;
+        void addListener (Listener* l) { processorListeners.addIfNotAlreadyThere (l); }
+        void removeListener (Listener* l) { processorListeners.removeFirstMatchingValue (l); }
+
+        // Instance settings saved with the host state.
         bool isMidiEnabled() const noexcept { return midiEnabled.load(); }
+        void setMidiEnabled (bool shouldBeEnabled);
+        bool isMidiProgramChangeEnabled() const noexcept { return programChangeEnabled.load(); }
+        void setMidiProgramChangeEnabled (bool shouldBeEnabled);
+        /** 0: controllers of every channel; 1..16: that channel only. */
+        int getMidiChannel() const noexcept { return midiChannel.load(); }
+        void setMidiChannel (int channel);
+        int getEditorWidth() const noexcept { return editorWidth; }
+        int getEditorHeight() const noexcept { return editorHeight; }
+        void setEditorSize (int width, int height) noexcept { editorWidth = width, editorHeight = height; }
+
+        /** The whole instance: settings, instance preferences, frozen set, presets' state and references. */
+        void getStateInformation (juce::MemoryBlock& destData) override;
+        /** Ignores, unchanged, any block that does not unwrap, parse and carry this plug-in's root tag. */
+        void setStateInformation (const void* data, int sizeInBytes) override;
+        /** Unwraps and parses a host state block; null for short, foreign-magic, non-positive-length, cut or unparsable blocks. */
+        static std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes);
+        /** The plug-in name without " _-:", the root tag of states, presets and clipboard copies. */
+        juce::String getStateRootTag() const { return PresetFileManager::cleanPluginName (pluginName); }
 
     protected:
         /** Call once the product's parameters exist: builds the preset manager (which loads the default preset),
@@ -100,11 +135,25 @@ namespace skelda
         FrozenPresetStateManager frozenState { *this };
         PreferencesStateManager instancePreferences;
         std::unique_ptr<ProcessorParamsSet> processorParamsSet;
-        std::unique_ptr<PresetFileManager> presetManager;
+        std::unique_ptr<PresetFileManager> presetManager, midiPresetManager;
         std::atomic<int> relayNotificationType { 0 };
-        std::atomic<bool> midiEnabled { false };
+        std::atomic<bool> midiEnabled { false }, programChangeEnabled { false };
+        std::atomic<int> midiChannel { 0 };
+        int editorWidth = -1, editorHeight = -1;
+        juce::Array<Listener*> processorListeners;
+
+        template <typename Callback>
+        void callProcessorListeners (Callback&& callback)
+        {
+            for (int i = processorListeners.size(); --i >= 0;)
+            {
+                callback (*processorListeners.getUnchecked (i));
+                i = juce::jmin (i, processorListeners.size());
+            }
+        }
 
     private:
+        PresetStateManager& presetCarrier() noexcept;
         Param* hostParam (int index) const noexcept { return paramSet.getParam (index); }
         static HostKind detectHost();
 

@@ -1,0 +1,195 @@
+#include "processor/CorvelProcessor.h"
+
+#include <gtest/gtest.h>
+
+using skelda::Param;
+
+namespace
+{
+    juce::MemoryBlock stateOf (CorvelProcessor& p)
+    {
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        return block;
+    }
+
+    juce::String stateText (CorvelProcessor& p)
+    {
+        const auto block = stateOf (p);
+        return juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()))->toString();
+    }
+
+    /** Moves everything a state carries away from the defaults. */
+    void makeDistinct (CorvelProcessor& p, double seed)
+    {
+        const auto& params = p.getParams();
+        params.numModes->setValue (Param::fromHost, nullptr, 300 + seed);
+        params.masterDecay->setValue (Param::fromHost, nullptr, 2.5 + seed);
+        params.width->setValue (Param::fromHost, nullptr, 40 + seed);
+        params.dry->setValue (Param::fromHost, nullptr, -12 + seed);
+        p.getSpectrumBuilder().getDensityFunction().addPoint (nullptr, 0.3f + float (seed) * 0.01f, 0.9f);
+        p.getSpectrumBuilder().getDecayFunction().setPointY (0, 0.2f + float (seed) * 0.01f, nullptr);
+        p.getInstancePreferences().setValue ("theme", seed > 0 ? "1" : "0");
+        p.setMidiEnabled (true);
+        p.setMidiChannel (3 + int (seed));
+        p.setEditorSize (800, 500);
+    }
+
+    struct ListenerLog : skelda::PluginProcessor::Listener
+    {
+        void midiEnabledChanged (skelda::PluginProcessor*, bool on) override { log.add ("midi " + juce::String (int (on))); }
+        void midiProgramChangeEnabledChanged (skelda::PluginProcessor*, bool on) override { log.add ("programs " + juce::String (int (on))); }
+        void midiChannelChanged (skelda::PluginProcessor*, int channel) override { log.add ("channel " + juce::String (channel)); }
+        juce::StringArray log;
+    };
+}
+
+TEST (HostState, BlockIsTheWrappedDocumentInItsOrder)
+{
+    CorvelProcessor p;
+    makeDistinct (p, 0);
+    const auto block = stateOf (p);
+    const auto* bytes = static_cast<const unsigned char*> (block.getData());
+
+    ASSERT_GT (block.getSize(), 9u);
+    EXPECT_EQ (juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), int (block.getSize()));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "Corvel");
+
+    juce::StringArray attributes, children;
+
+    for (int i = 0; i < xml->getNumAttributes(); ++i)
+        attributes.add (xml->getAttributeName (i));
+
+    for (auto* child : xml->getChildIterator())
+        children.add (child->getTagName());
+
+    EXPECT_EQ (attributes.joinIntoString (","), "pluginEditorWidth,pluginEditorHeight,isMidiEnabled,isMidiProgramChangeEnabled,ccMidiChan");
+    EXPECT_EQ (children.joinIntoString (","), "instancePrefs,frozenParams,PARAMS,densityFunction,decayFunction,amplitudeFunction")
+        << "no lastPreset without a current preset";
+    EXPECT_EQ (xml->getIntAttribute ("ccMidiChan"), 3);
+}
+
+TEST (HostState, RestoresEverythingIntoAFreshInstance)
+{
+    CorvelProcessor source;
+    makeDistinct (source, 1);
+    source.getFrozenState().setFrozen ("width", true);
+    const auto block = stateOf (source);
+
+    CorvelProcessor target;
+    target.setStateInformation (block.getData(), int (block.getSize()));
+    EXPECT_EQ (stateText (target), stateText (source));
+    EXPECT_EQ (target.getParams().numModes->getValue(), 301.0);
+    EXPECT_EQ (target.getSpectrumBuilder().getDensityFunction().getNumPoints(), 3);
+    EXPECT_EQ (target.getEditorWidth(), 800);
+    EXPECT_TRUE (target.getFrozenState().isFrozen ("width"));
+    EXPECT_EQ (target.getInstancePreferences().getValue ("theme"), "1");
+}
+
+TEST (HostState, DamagedOrForeignBlocksChangeNothing)
+{
+    CorvelProcessor source, target;
+    makeDistinct (source, 1);
+    makeDistinct (target, 2);
+    const auto before = stateText (target);
+    const auto good = stateOf (source);
+
+    const auto wrap = [] (const juce::String& text, juce::uint32 magic, int length) {
+        juce::MemoryOutputStream out;
+        out.writeInt (static_cast<int> (magic));
+        out.writeInt (length);
+        out << text;
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    };
+
+    const std::vector<std::pair<const char*, juce::MemoryBlock>> cases = {
+        { "empty", {} },
+        { "eight bytes", juce::MemoryBlock (good.getData(), 8) },
+        { "wrong magic", wrap ("<Corvel/>", 0x21324357, 9) },
+        { "zero length", wrap ("<Corvel/>", 0x21324356, 0) },
+        { "negative length", wrap ("<Corvel/>", 0x21324356, -5) },
+        { "not xml", wrap ("Corvel but not xml", 0x21324356, 18) },
+        { "foreign root", wrap ("<OtherPlugin pluginEditorWidth=\"10\" ccMidiChan=\"9\"/>", 0x21324356, 52) },
+    };
+
+    for (const auto& [name, block] : cases)
+    {
+        target.setStateInformation (block.getData(), int (block.getSize()));
+        EXPECT_EQ (stateText (target), before) << name;
+    }
+
+    // Every truncation and a huge length field: the restore happens whole or not at all.
+    const auto full = stateText (source);
+
+    for (size_t size = 0; size < good.getSize(); ++size)
+    {
+        target.setStateInformation (good.getData(), int (size));
+        const auto now = stateText (target);
+        ASSERT_TRUE (now == before || now == full) << size;
+    }
+
+    // A flipped byte anywhere neither crashes nor leaves the instance unable to take a good state afterwards.
+    for (size_t i = 0; i < good.getSize(); i += 13)
+    {
+        juce::MemoryBlock flipped (good);
+        flipped[i] = static_cast<char> (flipped[i] ^ 0x5a);
+        target.setStateInformation (flipped.getData(), int (flipped.getSize()));
+        target.setStateInformation (good.getData(), int (good.getSize()));
+        ASSERT_EQ (stateText (target), full) << i;
+    }
+
+    juce::MemoryBlock huge (good);
+    const juce::uint32 hugeLength = juce::ByteOrder::swapIfBigEndian (juce::uint32 (0x7fffffff));
+    huge.copyFrom (&hugeLength, 4, 4);
+    target.setStateInformation (huge.getData(), int (huge.getSize()));
+    EXPECT_EQ (stateText (target), full) << "the length is clamped to the block";
+}
+
+TEST (HostState, MidiSettingsNotifyOnlyWhenTheyChange)
+{
+    CorvelProcessor source, target;
+    auto block = stateOf (source);
+    ListenerLog listener;
+    target.addListener (&listener);
+
+    target.setStateInformation (block.getData(), int (block.getSize()));
+    EXPECT_TRUE (listener.log.isEmpty());
+
+    target.setMidiChannel (5);
+    listener.log.clear();
+    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), int (block.getSize()));
+    xml->removeAttribute ("ccMidiChan");
+    xml->setAttribute ("isMidiProgramChangeEnabled", 1);
+    juce::AudioProcessor::copyXmlToBinary (*xml, block);
+    target.setStateInformation (block.getData(), int (block.getSize()));
+    EXPECT_EQ (listener.log.joinIntoString (","), "programs 1,channel 0");
+    target.removeListener (&listener);
+}
+
+TEST (HostState, AStateNamingADeletedPresetStillRestoresItsValues)
+{
+    const auto folder = juce::File::createTempFile ("corvel-state");
+    folder.createDirectory();
+    const auto presetFile = folder.getChildFile ("Gone.nvpreset");
+
+    CorvelProcessor source;
+    ASSERT_TRUE (source.getPresetManager().loadPresetFile (juce::File (CORVEL_SOURCE_DIR).getChildFile ("resources/presets/init.nvpreset"), nullptr));
+    ASSERT_TRUE (presetFile.replaceWithText (juce::File (CORVEL_SOURCE_DIR).getChildFile ("resources/presets/init.nvpreset").loadFileAsString()));
+    ASSERT_TRUE (source.getPresetManager().loadPresetFile (presetFile, nullptr));
+    makeDistinct (source, 3);
+    const auto block = stateOf (source);
+    presetFile.deleteFile();
+
+    CorvelProcessor target;
+    target.setStateInformation (block.getData(), int (block.getSize()));
+    EXPECT_EQ (target.getParams().numModes->getValue(), 303.0);
+    EXPECT_EQ (target.getParams().width->getValue(), 43.0);
+    EXPECT_EQ (target.getSpectrumBuilder().getDensityFunction().getNumPoints(), 3);
+    folder.deleteRecursively();
+}
