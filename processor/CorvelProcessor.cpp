@@ -305,6 +305,19 @@ void CorvelProcessor::processAudio (juce::AudioBuffer<float>& buffer)
     limiters[1].process (buffer.getWritePointer (1), n);
 }
 
+void CorvelProcessor::followLink (int type, skelda::Param* partner, double partnerValue)
+{
+    if (! linkOn.load() || type == skelda::Param::fromLink)
+        return;
+
+    // A state or preset load brings both levels: keep them as stored and take their difference as the new offset,
+    // instead of letting the second level drag the first one along.
+    if (type == skelda::Param::fromState)
+        linkOffset.store (params.dry->getValue() - params.wet->getValue());
+    else
+        partner->setValue (skelda::Param::fromLink, nullptr, partnerValue);
+}
+
 void CorvelProcessor::parameterChanged (skelda::Param* p, int type, double v, double x)
 {
     const auto gainFromDecibels = [] (double dB) { return dB > -60.0 ? static_cast<float> (std::pow (10.0, dB / 20.0)) : 0.0f; };
@@ -357,16 +370,12 @@ void CorvelProcessor::parameterChanged (skelda::Param* p, int type, double v, do
     else if (p == params.dry)
     {
         dryGain.store (gainFromDecibels (v));
-
-        if (type != skelda::Param::fromLink && linkOn.load())
-            params.wet->setValue (skelda::Param::fromLink, nullptr, v - linkOffset.load());
+        followLink (type, params.wet, v - linkOffset.load());
     }
     else if (p == params.wet)
     {
         wetGain.store (gainFromDecibels (v));
-
-        if (type != skelda::Param::fromLink && linkOn.load())
-            params.dry->setValue (skelda::Param::fromLink, nullptr, v + linkOffset.load());
+        followLink (type, params.dry, v + linkOffset.load());
     }
     else if (p == params.bypassDrySignal)
     {

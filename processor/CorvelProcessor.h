@@ -58,6 +58,7 @@ private:
     void mixWidth (juce::AudioBuffer<float>& buffer, int n);
     void growWorkBuffers (int capacity);
     void takeSpectrum (bool countChanged) noexcept;
+    void followLink (int type, skelda::Param* partner, double partnerValue);
     static bool takeFlag (std::atomic<int>& flag) noexcept;
 
     CorvelSpectrumBuilder builder;

@@ -216,6 +216,51 @@ TEST (HostedVst3, HostMovesShowInThePlugInAndPlugInMovesReachTheHost)
     EXPECT_EQ (dry->getCurrentValueAsText(), "-3.00");
 }
 
+TEST_P (HostedPlugin, StateRoundTripsThroughTheHost)
+{
+    auto first = load (GetParam());
+    auto second = load (GetParam());
+    auto third = load (GetParam());
+    ASSERT_NE (first.instance, nullptr) << first.error;
+    ASSERT_NE (second.instance, nullptr) << second.error;
+    ASSERT_NE (third.instance, nullptr) << third.error;
+
+    const auto params = ownParameters (*first.instance);
+    ASSERT_EQ (params.size(), 16);
+    juce::Random random (5);
+
+    for (int i = 0; i < 15; ++i)
+        params[i]->setValueNotifyingHost (random.nextFloat());
+
+    juce::MemoryBlock saved;
+    first.instance->getStateInformation (saved);
+    second.instance->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+
+    // Values come back in single precision, so the blocks are compared after one more trip into a fresh instance.
+    juce::MemoryBlock restored;
+    second.instance->getStateInformation (restored);
+    third.instance->setStateInformation (restored.getData(), static_cast<int> (restored.getSize()));
+    juce::MemoryBlock again;
+    third.instance->getStateInformation (again);
+    EXPECT_EQ (again, restored) << "parameters, curves and settings come back as they were";
+
+    // The VST3 host reads each value's text from the plug-in itself (its cached numbers are what the host sent, before
+    // the plug-in rounded them); JUCE's LV2 host refreshes parameters only from the plug-in's audio callback.
+    if (juce::String (GetParam()) == "VST3")
+    {
+        const auto restoredParams = ownParameters (*second.instance);
+
+        for (int i = 0; i < 15; ++i)
+            EXPECT_EQ (restoredParams[i]->getCurrentValueAsText(), params[i]->getCurrentValueAsText()) << params[i]->getName (64);
+    }
+
+    // A damaged block changes nothing.
+    second.instance->setStateInformation (restored.getData(), static_cast<int> (restored.getSize() / 2));
+    juce::MemoryBlock afterDamage;
+    second.instance->getStateInformation (afterDamage);
+    EXPECT_EQ (afterDamage, restored);
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, testing::Values ("VST3", "LV2"));
 
 int main (int argc, char** argv)

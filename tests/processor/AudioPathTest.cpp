@@ -199,6 +199,18 @@ TEST_F (AudioPath, DryWetLinkMovesThePartnerWithoutEcho)
     params.wet->removeListener (&wetCalls);
 }
 
+TEST_F (AudioPath, LoadingALinkedStateKeepsBothStoredLevels)
+{
+    set (params.dryWetLink, 1.0);
+    const auto state = juce::parseXML ("<PARAMS dryWetLink=\"1\" dry=\"7.5\" wet=\"-20\"/>");
+    processor.getParamSet().readState (*state);
+    EXPECT_DOUBLE_EQ (params.dry->getValue(), 7.5);
+    EXPECT_DOUBLE_EQ (params.wet->getValue(), -20.0);
+
+    params.dry->setValue (Param::fromEditor, nullptr, 0.0);
+    EXPECT_DOUBLE_EQ (params.wet->getValue(), -27.5) << "the link keeps the loaded offset";
+}
+
 TEST_F (AudioPath, TransportJumpsClearTheResonatorsAccordingToTheHost)
 {
     using Host = skelda::PluginProcessor::HostKind;
