@@ -1,0 +1,33 @@
+#pragma once
+
+#include "framework/state/PresetFileManager.h"
+
+namespace skelda
+{
+    /** Copies the presets' state to and from clipboard text. Message thread. */
+    class StateClipboard
+    {
+    public:
+        /** Where the text goes; the system clipboard by default, a string in tests. */
+        struct Access
+        {
+            virtual ~Access() = default;
+            virtual void put (const juce::String& text) = 0;
+            virtual juce::String get() = 0;
+        };
+
+        StateClipboard (PresetFileManager& presets, const juce::String& rootTag, std::unique_ptr<Access> access = nullptr);
+
+        /** The state as one line of XML without header, author and description, and no preset reference. */
+        juce::String createCopyText() const;
+        void copy();
+        /** False (nothing changes) when the clipboard holds no parsable XML. */
+        bool paste();
+        bool pasteText (const juce::String& text);
+
+    private:
+        PresetFileManager& presets;
+        const juce::String rootTag;
+        std::unique_ptr<Access> access;
+    };
+}
