@@ -24,8 +24,66 @@ namespace skelda
                                                              presetCarrier(),
                                                              &undoManager,
                                                              *globalPreferences);
+        midiPresetManager = std::make_unique<PresetFileManager> (PresetFileManager::makeOptions (pluginName, version, "midi", {}, "midi"),
+                                                                 midiMapper,
+                                                                 &undoManager,
+                                                                 *globalPreferences);
+        midiPrograms->fill (*presetManager);
+        programPoller = std::make_unique<ProgramPoller> (*this);
         frozenState.recallDefaultFrozen (globalPreferences->getFile());
         registerStateManagers();
+    }
+
+    void PluginProcessor::processMidi (juce::MidiBuffer& midi)
+    {
+        const auto channel = midiChannel.load();
+        const auto programsOn = programChangeEnabled.load();
+        auto* learning = learningParam.load();
+
+        for (const auto event : midi)
+        {
+            if (event.numBytes < 2)
+                continue;
+
+            const auto status = event.data[0] & 0xf0;
+
+            if (status == 0xb0 && event.numBytes >= 3)
+            {
+                if (channel == 0 || channel == (event.data[0] & 0x0f) + 1)
+                    midiMapper.handleController (event.data[1], event.data[2], learning);
+            }
+            else if (status == 0xc0 && programsOn && event.data[1] < midiPrograms->size())
+            {
+                pendingProgram.post (event.data[1]);
+            }
+        }
+    }
+
+    void PluginProcessor::handleAsyncUpdate()
+    {
+        const auto program = pendingProgram.take();
+        juce::String path;
+        const juce::XmlElement* document = nullptr;
+
+        if (program >= 0 && midiPrograms->getProgram (program, path, document) && document != nullptr)
+            presetManager->loadFromXml (*document, juce::File (path));
+    }
+
+    void PluginProcessor::startMidiLearn (Param* param)
+    {
+        learningParam.store (param);
+
+        if (learnCount++ == 0)
+            callProcessorListeners ([this] (Listener& l) { l.midiLearnChanged (this, true); });
+    }
+
+    void PluginProcessor::endMidiLearn()
+    {
+        if (learnCount == 0 || --learnCount > 0)
+            return;
+
+        learningParam.store (nullptr);
+        callProcessorListeners ([this] (Listener& l) { l.midiLearnChanged (this, false); });
     }
 
     PresetStateManager& PluginProcessor::presetCarrier() noexcept

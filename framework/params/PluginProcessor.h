@@ -4,6 +4,8 @@
 #include "framework/params/ProcessorParamsSet.h"
 #include "framework/state/FrozenPresetStateManager.h"
 #include "framework/state/GlobalPreferences.h"
+#include "framework/state/MidiProgramsCache.h"
+#include "framework/state/ParamsMidiMapper.h"
 #include "framework/state/PresetFileManager.h"
 #include "framework/state/PreferencesStateManager.h"
 
@@ -48,7 +50,9 @@ namespace skelda
         virtual void registerStateManagers() {}
         /** The product's audio path; runs on the audio thread inside a flush-to-zero scope. */
         virtual void processAudio (juce::AudioBuffer<float>& buffer) = 0;
-        virtual void processMidi (juce::MidiBuffer&) {}
+        /** Mapped controllers move parameters, learn maps the waiting parameter, program changes are posted to the
+            message thread. Audio thread: no lock, no allocation. */
+        virtual void processMidi (juce::MidiBuffer& midi);
         virtual int getFirstReleaseYear() const { return 0; }
         virtual juce::String getVersionText() const { return {}; }
         virtual juce::String getCreditsText() const { return {}; }
@@ -60,7 +64,15 @@ namespace skelda
 
         /** Relays the change to the host (except host changes), then calls parameterChanged. */
         void paramChanged (Param* param, int notificationType, double value, double normalisedValue) override;
-        void handleAsyncUpdate() override {}
+        /** Message thread: loads the preset of the last program change. */
+        void handleAsyncUpdate() override;
+
+        /** A widget starts or ends waiting for a controller to map to its parameter; message thread. */
+        void startMidiLearn (Param* param);
+        void endMidiLearn();
+        Param* getLearningParam() const noexcept { return learningParam.load(); }
+        ParamsMidiMapper& getMidiMapper() noexcept { return midiMapper; }
+        PresetFileManager& getMidiPresetManager() noexcept { return *midiPresetManager; }
 
         // Index-based host interface over the parameter set.
         int getNumParameters() override;
@@ -135,12 +147,26 @@ namespace skelda
         FrozenPresetStateManager frozenState { *this };
         PreferencesStateManager instancePreferences;
         std::unique_ptr<ProcessorParamsSet> processorParamsSet;
+        ParamsMidiMapper midiMapper { *this };
         std::unique_ptr<PresetFileManager> presetManager, midiPresetManager;
+        juce::SharedResourcePointer<MidiProgramsCache> midiPrograms;
+        MidiProgramsCache::PendingProgram pendingProgram;
         std::atomic<int> relayNotificationType { 0 };
         std::atomic<bool> midiEnabled { false }, programChangeEnabled { false };
         std::atomic<int> midiChannel { 0 };
         int editorWidth = -1, editorHeight = -1;
         juce::Array<Listener*> processorListeners;
+        std::atomic<Param*> learningParam { nullptr };
+        int learnCount = 0;
+
+        // Polls for program changes: posting a message from the audio thread would take the message queue's lock.
+        struct ProgramPoller : juce::Timer
+        {
+            explicit ProgramPoller (PluginProcessor& p) : owner (p) { startTimer (20); }
+            void timerCallback() override { owner.handleAsyncUpdate(); }
+            PluginProcessor& owner;
+        };
+        std::unique_ptr<ProgramPoller> programPoller;
 
         template <typename Callback>
         void callProcessorListeners (Callback&& callback)

@@ -69,7 +69,7 @@ TEST (HostState, BlockIsTheWrappedDocumentInItsOrder)
         children.add (child->getTagName());
 
     EXPECT_EQ (attributes.joinIntoString (","), "pluginEditorWidth,pluginEditorHeight,isMidiEnabled,isMidiProgramChangeEnabled,ccMidiChan");
-    EXPECT_EQ (children.joinIntoString (","), "instancePrefs,frozenParams,PARAMS,densityFunction,decayFunction,amplitudeFunction")
+    EXPECT_EQ (children.joinIntoString (","), "instancePrefs,frozenParams,PARAMS,densityFunction,decayFunction,amplitudeFunction,MIDImapping")
         << "no lastPreset without a current preset";
     EXPECT_EQ (xml->getIntAttribute ("ccMidiChan"), 3);
 }

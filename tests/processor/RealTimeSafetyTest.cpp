@@ -5,7 +5,8 @@
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
-// Host automation may arrive on the audio thread: processing and every parameter-driven rebuild must not allocate.
+// Host automation and MIDI arrive on the audio thread: processing, controllers, learn, program changes and every
+// parameter-driven rebuild must not allocate.
 TEST (RealTimeSafety, ProcessingAndAutomationAllocateNothing)
 {
     constexpr int blockSize = 480;
@@ -23,6 +24,13 @@ TEST (RealTimeSafety, ProcessingAndAutomationAllocateNothing)
                 buffer.setSample (ch, i, silent ? 0.0f : random.nextFloat() - 0.5f);
     };
 
+    processor.setMidiEnabled (true);
+    processor.setMidiProgramChangeEnabled (true);
+    processor.getMidiMapper().setMapping (7, "width");
+    processor.getMidiMapper().setMapping (8, "numModes");
+    processor.startMidiLearn (processor.getParams().masterDecay);
+    midi.ensureSize (1024);
+
     fill (false);
     processor.processBlock (buffer, midi);
 
@@ -32,6 +40,11 @@ TEST (RealTimeSafety, ProcessingAndAutomationAllocateNothing)
     {
         for (int index = 0; index < 15; ++index)
             processor.setParameter (index, random.nextFloat());
+
+        midi.clear();
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 7 + block % 2, block * 3 % 128), 0);
+        midi.addEvent (juce::MidiMessage::controllerEvent (2, 20, block % 128), 5);
+        midi.addEvent (juce::MidiMessage::programChange (1, block % 4), 9);
 
         fill (block % 3 == 0);
         processor.processBlock (buffer, midi);

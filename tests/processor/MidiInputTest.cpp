@@ -1,0 +1,102 @@
+#include "framework/services/PlatformPaths.h"
+#include "processor/CorvelProcessor.h"
+
+#include <gtest/gtest.h>
+
+using skelda::Param;
+
+namespace
+{
+    struct MidiInput : testing::Test
+    {
+        void play (std::initializer_list<juce::MidiMessage> messages)
+        {
+            juce::MidiBuffer midi;
+
+            for (const auto& m : messages)
+                midi.addEvent (m, 0);
+
+            juce::AudioBuffer<float> buffer (2, 64);
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+        }
+
+        const juce::ScopedJuceInitialiser_GUI gui;
+        CorvelProcessor processor;
+        const nv::corvel::CorvelParameters& params = processor.getParams();
+    };
+}
+
+TEST_F (MidiInput, MappedControllersMoveParametersOnlyWhileMidiIsOn)
+{
+    processor.prepareToPlay (48000.0, 64);
+    processor.getMidiMapper().setMapping (7, "width");
+    processor.getMidiMapper().setMapping (7, "wet");
+
+    play ({ juce::MidiMessage::controllerEvent (1, 7, 127) });
+    EXPECT_EQ (params.width->getValue(), 0.0) << "MIDI is off";
+
+    processor.setMidiEnabled (true);
+
+    for (const auto& [value, width] : { std::pair { 127, 100.0 }, std::pair { 0, 0.0 }, std::pair { 64, 100.0 * 64 / 127 } })
+    {
+        play ({ juce::MidiMessage::controllerEvent (1, 7, value) });
+        EXPECT_NEAR (params.width->getValue(), width, 0.05) << value;
+        EXPECT_NEAR (params.wet->getValue(), params.wet->fromNormalised (value / 127.0), 0.05) << "one controller drives both";
+    }
+
+    processor.setMidiChannel (3);
+    play ({ juce::MidiMessage::controllerEvent (4, 7, 127) });
+    EXPECT_NEAR (params.width->getValue(), 100.0 * 64 / 127, 0.05) << "channel 4 is filtered out";
+    play ({ juce::MidiMessage::controllerEvent (3, 7, 127) });
+    EXPECT_EQ (params.width->getValue(), 100.0);
+}
+
+TEST_F (MidiInput, LearnMapsTheLastControllerMovedOnTheMessageThread)
+{
+    processor.prepareToPlay (48000.0, 64);
+    processor.setMidiEnabled (true);
+    processor.getMidiMapper().setMapping (1, "width");
+
+    processor.startMidiLearn (params.width);
+    play ({ juce::MidiMessage::controllerEvent (1, 2, 127) });
+    EXPECT_EQ (params.width->getValue(), 100.0) << "the parameter follows at once";
+    processor.endMidiLearn();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+    EXPECT_EQ (processor.getMidiMapper().getMappedController ("width"), 2);
+    play ({ juce::MidiMessage::controllerEvent (1, 1, 0) });
+    EXPECT_EQ (params.width->getValue(), 100.0) << "controller 1 no longer drives width";
+}
+
+TEST (ProgramChange, LoadsTheMidiProgramsBankInNaturalOrder)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    const auto bank = skelda::PlatformPaths::getUserDataFolder().getChildFile ("Nuvara/Corvel/presets/MIDI Programs");
+    ASSERT_TRUE (bank.createDirectory());
+    const auto init = juce::File (CORVEL_SOURCE_DIR).getChildFile ("resources/presets/init.nvpreset").loadFileAsString();
+
+    for (const auto& [name, modes] : { std::pair { "Prog 1", 11 }, std::pair { "Prog 10", 13 }, std::pair { "Prog 2", 12 } })
+        ASSERT_TRUE (bank.getChildFile (juce::String (name) + ".nvpreset").replaceWithText (init.replace ("numModes=\"200.0\"", "numModes=\"" + juce::String (modes) + ".0\"")));
+
+    {
+        CorvelProcessor processor;
+        processor.setMidiEnabled (true);
+        processor.setMidiProgramChangeEnabled (true);
+        processor.prepareToPlay (48000.0, 64);
+        juce::AudioBuffer<float> buffer (2, 64);
+
+        for (const auto& [program, modes] : { std::pair { 1, 12.0 }, std::pair { 2, 13.0 }, std::pair { 0, 11.0 }, std::pair { 3, 11.0 } })
+        {
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::programChange (5, program), 0);
+            processor.processBlock (buffer, midi);
+            processor.handleAsyncUpdate();
+            EXPECT_EQ (processor.getParams().numModes->getValue(), modes) << program;
+        }
+
+        EXPECT_TRUE (processor.getPresetManager().getCurrentPreset().endsWith ("Prog 1.nvpreset"));
+    }
+
+    bank.deleteRecursively();
+}
