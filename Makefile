@@ -33,11 +33,16 @@ install: configure
 	cp -r $(BUILD)/Corvel_artefacts/Release/LV2/Corvel.lv2 $(HOME)/.lv2/
 	@echo "installed $(HOME)/.vst3/Corvel.vst3 and $(HOME)/.lv2/Corvel.lv2"
 
+USER_PRESETS ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/Nuvara/Corvel/presets
+
 install-content:
-	$(SUDO) mkdir -p "$(CONTENT_DIR)/presets"
+	$(SUDO) mkdir -p "$(CONTENT_DIR)/presets" "$(CONTENT_DIR)/midi"
 	$(SUDO) cp -r resources/presets/. "$(CONTENT_DIR)/presets/"
 	$(SUDO) rm -f "$(CONTENT_DIR)/presets/README.md"
-	@echo "installed the factory presets in $(CONTENT_DIR)/presets"
+	$(SUDO) cp -r resources/midi/. "$(CONTENT_DIR)/midi/"
+	mkdir -p "$(USER_PRESETS)/MIDI Programs"
+	cp -n resources/midi-programs/*.nvpreset "$(USER_PRESETS)/MIDI Programs/"
+	@echo "installed the factory presets in $(CONTENT_DIR) and the example MIDI Programs bank in $(USER_PRESETS)"
 
 demo: install install-content
 	$(BUILD)/tools/corvel render resources/demo/input.wav $(OUT)/demo.wav

@@ -63,3 +63,28 @@ TEST (FactoryPresets, EveryPresetLoadsAndSounds)
         EXPECT_GT (energyAfterBurst, 0.0f) << "something rings after the burst";
     }
 }
+
+// Every factory MIDI preset loads through the MIDI presets' manager and maps its controllers.
+TEST (FactoryPresets, EveryMidiPresetMapsItsControllers)
+{
+    const auto presets = juce::File (CORVEL_SOURCE_DIR).getChildFile ("resources/midi").findChildFiles (juce::File::findFiles, false, "*.nvpreset");
+    ASSERT_GE (presets.size(), 3);
+
+    for (const auto& file : presets)
+    {
+        SCOPED_TRACE (file.getFileName());
+        CorvelProcessor processor;
+        ASSERT_TRUE (processor.getMidiPresetManager().loadPresetFile (file, nullptr));
+        const auto document = juce::parseXML (file);
+        ASSERT_NE (document, nullptr);
+        const auto* mapping = document->getChildByName ("MIDImapping");
+        ASSERT_NE (mapping, nullptr);
+        EXPECT_GT (mapping->getNumAttributes(), 0);
+
+        for (int i = 0; i < mapping->getNumAttributes(); ++i)
+        {
+            EXPECT_NE (processor.getParamSet().getParam (mapping->getAttributeName (i)), nullptr);
+            EXPECT_EQ (processor.getMidiMapper().getMappedController (mapping->getAttributeName (i)), mapping->getAttributeValue (i).getIntValue());
+        }
+    }
+}
