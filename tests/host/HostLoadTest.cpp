@@ -85,13 +85,14 @@ namespace
     {
     };
 
-    // The plug-in's own parameters: VST3 lists them first; LV2 puts the wrapper's "Bypass" before them.
+    // The plug-in's own parameters: VST3 lists them first; LV2 puts the wrapper's "Bypass" before them. The wrappers
+    // add "Bypass", "Program" (VST3, when there are presets) and hidden "MIDI CC" parameters of their own.
     juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& plugin)
     {
         juce::Array<juce::AudioProcessorParameter*> result;
 
         for (auto* p : plugin.getParameters())
-            if (p->getName (64) != "Bypass" && ! p->getName (64).startsWith ("MIDI CC "))
+            if (p->getName (64) != "Bypass" && p->getName (64) != "Program" && ! p->getName (64).startsWith ("MIDI CC "))
                 result.add (p);
 
         return result;
@@ -259,6 +260,24 @@ TEST_P (HostedPlugin, StateRoundTripsThroughTheHost)
     juce::MemoryBlock afterDamage;
     second.instance->getStateInformation (afterDamage);
     EXPECT_EQ (afterDamage, restored);
+}
+
+TEST (HostedVst3, ProgramListIsThePresetList)
+{
+    auto loaded = load ("VST3");
+    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+    auto& plugin = *loaded.instance;
+
+    const auto factory = juce::File (CORVEL_FACTORY_PRESETS).findChildFiles (juce::File::findFiles, true, "*.nvpreset");
+    ASSERT_EQ (plugin.getNumPrograms(), factory.size());
+
+    juce::StringArray names;
+
+    for (int i = 0; i < plugin.getNumPrograms(); ++i)
+        names.add (plugin.getProgramName (i));
+
+    for (const auto& file : factory)
+        EXPECT_TRUE (names.contains (file.getFileNameWithoutExtension())) << file.getFileName();
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, testing::Values ("VST3", "LV2"));

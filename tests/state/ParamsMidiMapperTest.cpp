@@ -1,7 +1,7 @@
+#include "framework/state/ParamsMidiMapper.h"
 #include "framework/params/ParamFloat.h"
 #include "framework/params/ParamInt.h"
 #include "framework/params/PluginProcessor.h"
-#include "framework/state/ParamsMidiMapper.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
