@@ -100,3 +100,44 @@ TEST (ProgramChange, LoadsTheMidiProgramsBankInNaturalOrder)
 
     bank.deleteRecursively();
 }
+
+TEST_F (MidiInput, ControllersLearnAndStateSavingRunSideBySide)
+{
+    processor.prepareToPlay (48000.0, 64);
+    processor.setMidiEnabled (true);
+    processor.getMidiMapper().setMapping (7, "width");
+    processor.startMidiLearn (params.masterDecay);
+    std::atomic<bool> stop { false };
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+        int value = 0;
+
+        while (! stop.load())
+        {
+            midi.clear();
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, value % 128), 0);
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 9 + value % 3, value % 128), 1);
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+            ++value;
+        }
+    });
+
+    for (int i = 0; i < 200; ++i)
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        processor.getMidiMapper().handlePendingLearns();
+        ASSERT_GT (state.getSize(), 8u);
+    }
+
+    stop.store (true);
+    audio.join();
+    processor.endMidiLearn();
+    processor.getMidiMapper().handlePendingLearns();
+
+    const auto learned = processor.getMidiMapper().getMappedController ("masterDecay");
+    EXPECT_TRUE (learned >= 7 && learned <= 11) << learned;
+}
