@@ -59,6 +59,20 @@ namespace skelda
         }
     }
 
+    void PluginProcessor::flushDeferredRelays()
+    {
+        for (auto pending = deferredRelays.exchange (0); pending != 0; pending &= pending - 1)
+        {
+            const auto index = static_cast<int> (std::countr_zero (pending));
+
+            if (index < getNumParameters())
+            {
+                relayNotificationType.exchange (Param::fromMidi);
+                setParameterNotifyingHost (index, deferredRelayValues[static_cast<size_t> (index)].load());
+            }
+        }
+    }
+
     void PluginProcessor::handleAsyncUpdate()
     {
         const auto program = pendingProgram.take();
@@ -224,9 +238,12 @@ namespace skelda
         return HostKind::other;
     }
 
+    thread_local bool PluginProcessor::insideProcessBlock = false;
+
     void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
     {
         const juce::ScopedNoDenormals noDenormals;
+        const juce::ScopedValueSetter<bool> inside (insideProcessBlock, true);
 
         if (midiEnabled.load())
             processMidi (midi);
@@ -238,13 +255,19 @@ namespace skelda
     {
         if (notificationType != Param::fromHost)
         {
-            relayNotificationType.exchange (notificationType);
             const auto index = paramSet.indexOf (param);
 
-            if (index >= 0 && index < getNumParameters())
+            if (insideProcessBlock && index >= 0 && index < maxDeferredRelays)
+            {
+                // Telling the host takes JUCE's listener lock: from the audio thread, leave it to the message thread.
+                deferredRelayValues[static_cast<size_t> (index)].store (static_cast<float> (normalisedValue));
+                deferredRelays.fetch_or (std::uint64_t { 1 } << index);
+            }
+            else if (index >= 0 && index < getNumParameters())
+            {
+                relayNotificationType.exchange (notificationType);
                 setParameterNotifyingHost (index, static_cast<float> (normalisedValue));
-            else
-                relayNotificationType.store (0);
+            }
         }
 
         parameterChanged (param, notificationType, value, normalisedValue);

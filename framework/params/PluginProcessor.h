@@ -11,6 +11,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+#include <bit>
+
 namespace skelda
 {
     /** The framework's processor: the frame around a product's audio path and the index-based host bridge. */
@@ -66,6 +69,8 @@ namespace skelda
         void paramChanged (Param* param, int notificationType, double value, double normalisedValue) override;
         /** Message thread: loads the preset of the last program change. */
         void handleAsyncUpdate() override;
+        /** Message thread: tells the host about changes made inside processBlock (MIDI controllers). */
+        void flushDeferredRelays();
 
         /** A widget starts or ends waiting for a controller to map to its parameter; message thread. */
         void startMidiLearn (Param* param);
@@ -157,13 +162,23 @@ namespace skelda
         int editorWidth = -1, editorHeight = -1;
         juce::Array<Listener*> processorListeners;
         std::atomic<Param*> learningParam { nullptr };
+
+        static constexpr int maxDeferredRelays = 64;
+        static thread_local bool insideProcessBlock;
+        std::array<std::atomic<float>, maxDeferredRelays> deferredRelayValues {};
+        std::atomic<std::uint64_t> deferredRelays { 0 };
+        static_assert (std::atomic<std::uint64_t>::is_always_lock_free);
         int learnCount = 0;
 
         // Polls for program changes: posting a message from the audio thread would take the message queue's lock.
         struct ProgramPoller : juce::Timer
         {
             explicit ProgramPoller (PluginProcessor& p) : owner (p) { startTimer (20); }
-            void timerCallback() override { owner.handleAsyncUpdate(); }
+            void timerCallback() override
+            {
+                owner.flushDeferredRelays();
+                owner.handleAsyncUpdate();
+            }
             PluginProcessor& owner;
         };
         std::unique_ptr<ProgramPoller> programPoller;

@@ -141,3 +141,31 @@ TEST_F (MidiInput, ControllersLearnAndStateSavingRunSideBySide)
     const auto learned = processor.getMidiMapper().getMappedController ("masterDecay");
     EXPECT_TRUE (learned >= 7 && learned <= 11) << learned;
 }
+
+TEST_F (MidiInput, ControllerMovesReachTheHostFromTheMessageThread)
+{
+    struct HostRecorder : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { reports.emplace_back (index, value); }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        std::vector<std::pair<int, float>> reports;
+    } host;
+
+    processor.addListener (&host);
+    processor.prepareToPlay (48000.0, 64);
+    processor.setMidiEnabled (true);
+    processor.getMidiMapper().setMapping (7, "width");
+
+    play ({ juce::MidiMessage::controllerEvent (1, 7, 100), juce::MidiMessage::controllerEvent (1, 7, 127) });
+    EXPECT_TRUE (host.reports.empty()) << "the audio thread does not call the host";
+
+    processor.flushDeferredRelays();
+    ASSERT_EQ (host.reports.size(), 1u) << "the last value, once";
+    EXPECT_EQ (host.reports[0].first, 9);
+    EXPECT_FLOAT_EQ (host.reports[0].second, 1.0f);
+    EXPECT_EQ (params.width->getValue(), 100.0) << "the echo is not applied again";
+
+    processor.flushDeferredRelays();
+    EXPECT_EQ (host.reports.size(), 1u);
+    processor.removeListener (&host);
+}
