@@ -25,7 +25,7 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
-install: configure
+install: configure install-content
 	cmake --build $(BUILD) -j$(JOBS) --target Corvel_VST3 Corvel_LV2 Corvel_Standalone corvel
 	mkdir -p $(HOME)/.vst3 $(HOME)/.lv2
 	rm -rf $(HOME)/.vst3/Corvel.vst3 $(HOME)/.lv2/Corvel.lv2

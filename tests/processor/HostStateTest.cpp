@@ -1,3 +1,4 @@
+#include "framework/services/PlatformPaths.h"
 #include "processor/CorvelProcessor.h"
 
 #include <gtest/gtest.h>
@@ -192,4 +193,30 @@ TEST (HostState, AStateNamingADeletedPresetStillRestoresItsValues)
     EXPECT_EQ (target.getParams().width->getValue(), 43.0);
     EXPECT_EQ (target.getSpectrumBuilder().getDensityFunction().getNumPoints(), 3);
     folder.deleteRecursively();
+}
+
+TEST (HostState, AProjectReopensWithItsPresetAndItsMidiPreset)
+{
+    const auto source = juce::File (CORVEL_SOURCE_DIR).getChildFile ("resources");
+    const auto user = skelda::PlatformPaths::getUserDataFolder().getChildFile ("Nuvara/Corvel");
+    const auto preset = user.getChildFile ("presets/Mine/Bell.nvpreset");
+    const auto midiPreset = user.getChildFile ("midi/Knobs.nvpreset");
+    ASSERT_TRUE (preset.getParentDirectory().createDirectory() && midiPreset.getParentDirectory().createDirectory());
+    ASSERT_TRUE (source.getChildFile ("presets/Metals and Bells/Church Bell.nvpreset").copyFileTo (preset));
+    ASSERT_TRUE (source.getChildFile ("midi/Filter Sweeps.nvpreset").copyFileTo (midiPreset));
+
+    juce::MemoryBlock block;
+    {
+        CorvelProcessor p;
+        ASSERT_TRUE (p.getPresetManager().loadPresetFile (preset, nullptr));
+        ASSERT_TRUE (p.getMidiPresetManager().loadPresetFile (midiPreset, nullptr));
+        p.getStateInformation (block);
+    }
+
+    CorvelProcessor reopened;
+    reopened.setStateInformation (block.getData(), int (block.getSize()));
+    EXPECT_EQ (reopened.getPresetManager().getCurrentPreset(), preset.getFullPathName());
+    EXPECT_EQ (reopened.getMidiPresetManager().getCurrentPreset(), midiPreset.getFullPathName());
+    EXPECT_EQ (reopened.getMidiMapper().getMappedController ("lowpassFreq"), 74);
+    user.deleteRecursively();
 }
