@@ -109,6 +109,23 @@ namespace skelda
         return *processorParamsSet;
     }
 
+    juce::StringArray PluginProcessor::getStateParameterIds() const
+    {
+        const auto& hostParameters = getParameters();
+        const auto count = paramSet.size() > 0 ? paramSet.size() : hostParameters.size();
+        juce::StringArray ids;
+
+        for (int i = 0; i < count; ++i)
+        {
+            if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (hostParameters[i]))
+                ids.add (withId->paramID);
+            else if (auto* param = paramSet.getParam (i))
+                ids.add (param->id);
+        }
+
+        return ids;
+    }
+
     void PluginProcessor::setMidiEnabled (bool shouldBeEnabled)
     {
         if (midiEnabled.exchange (shouldBeEnabled) != shouldBeEnabled)

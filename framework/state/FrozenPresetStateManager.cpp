@@ -12,20 +12,7 @@ namespace skelda
 
     juce::StringArray FrozenPresetStateManager::getParameterIds() const
     {
-        const auto& paramSet = processor.getParamSet();
-        const auto& hostParameters = processor.getParameters();
-        const auto count = paramSet.size() > 0 ? paramSet.size() : hostParameters.size();
-        juce::StringArray ids;
-
-        for (int i = 0; i < count; ++i)
-        {
-            if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (hostParameters[i]))
-                ids.add (withId->paramID);
-            else if (auto* param = paramSet.getParam (i))
-                ids.add (param->id);
-        }
-
-        return ids;
+        return processor.getStateParameterIds();
     }
 
     bool FrozenPresetStateManager::isFrozen (const juce::String& id) const

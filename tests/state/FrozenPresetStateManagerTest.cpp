@@ -3,6 +3,8 @@
 #include "framework/params/PluginProcessor.h"
 #include "framework/state/GlobalPreferences.h"
 
+#include "support/ParamsOnlyProcessor.h"
+
 #include <gtest/gtest.h>
 
 using skelda::FrozenPresetStateManager;
@@ -10,32 +12,7 @@ using skelda::Param;
 
 namespace
 {
-    /** The smallest concrete processor: parameters only. */
-    struct ParamsOnlyProcessor : skelda::PluginProcessor
-    {
-        ParamsOnlyProcessor()
-            : skelda::PluginProcessor (BusesProperties(), "test")
-        {
-        }
-
-        void processAudio (juce::AudioBuffer<float>&) override {}
-        juce::AudioProcessorEditor* createEditorInstance() override { return nullptr; }
-        void parameterChanged (Param*, int, double, double) override {}
-        const juce::String getName() const override { return "test"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-    };
+    using testing_support::ParamsOnlyProcessor;
 
     struct Recorder : FrozenPresetStateManager::Listener,
                       skelda::PresetStateManager::Listener,

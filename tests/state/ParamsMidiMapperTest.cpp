@@ -4,6 +4,8 @@
 #include "framework/params/PluginProcessor.h"
 #include "support/AllocationCounter.h"
 
+#include "support/ParamsOnlyProcessor.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,34 +16,15 @@ using skelda::ParamsMidiMapper;
 
 namespace
 {
-    /** The smallest concrete processor: parameters only. */
-    struct ParamsOnlyProcessor : skelda::PluginProcessor
+    /** Four parameters shaped like the plug-in's. */
+    struct ParamsOnlyProcessor : testing_support::ParamsOnlyProcessor
     {
         ParamsOnlyProcessor()
-            : skelda::PluginProcessor (BusesProperties(), "test")
         {
             getParamSet().addParam (new skelda::ParamInt ("numModes", "Modes", "", 1.0, 1000.0, 1.0, 100.0, 100.0));
             for (const auto* id : { "width", "dry", "wet" })
                 getParamSet().addParam (new skelda::ParamFloat (id, id, "", -50.0, 150.0, 0.0, 10.0, 10.0));
         }
-
-        void processAudio (juce::AudioBuffer<float>&) override {}
-        juce::AudioProcessorEditor* createEditorInstance() override { return nullptr; }
-        void parameterChanged (Param*, int, double, double) override {}
-        const juce::String getName() const override { return "test"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        bool acceptsMidi() const override { return true; }
-        bool producesMidi() const override { return false; }
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
     };
 
     struct Recorder : ParamsMidiMapper::Listener,
