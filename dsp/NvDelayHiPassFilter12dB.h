@@ -1,36 +1,30 @@
 #pragma once
 
-#include "dsp/SkeldaFilter.h"
+#include "dsp/NvDelayFilter12dB.h"
 
 namespace skelda
 {
     /** Two-pole high-pass made of two zero-delay first-order stages, with optional resonance feedback. */
-    class NvDelayHiPassFilter12dB : public SkeldaFilter
+    class NvDelayHiPassFilter12dB : public NvDelayFilter12dB
     {
     public:
-        void prepare (int blockSize, float sampleRate) override;
-        void reset() override;
         void processBlock (float* p, int n) noexcept override;
-        float processSample (float x) noexcept override;
-
-        /** Hz; anything is accepted, the filter works at most at half the sample rate. */
-        void setCutoff (float hz) noexcept;
-        float getCutoff() const noexcept { return cutoff; }
-        float getEffectiveCutoff() const noexcept { return effectiveCutoff; }
-        void setFeedback (float k) noexcept;
-        void setInputGain (float g) noexcept { inputGain = g; }
-
-        float getG() const noexcept { return G; }
-        float getA() const noexcept { return A; }
+        float processSample (float x) noexcept override { return tick (x); }
 
     private:
-        void updateCoefficients() noexcept;
+        float tick (float x) noexcept
+        {
+            const auto m = 1.0f - G;
+            const auto x1 = x * inputGain;
+            const auto y = ((x1 * m - s1) * m - s2) / (m * m * feedback + 1.0f);
+            const auto x2 = x1 - feedback * y;
 
-        float cutoff = 0.0f, effectiveCutoff = 0.0f;
-        float feedback = 0.0f, inputGain = 1.0f;
-        float G = 0.0f, A = -1.0f;
-        float invSampleRate = 0.0f;
-        float s1 = 0.0f, s2 = 0.0f;
-        float sampleRate = 0.0f, halfSampleRate = 0.0f;
+            // s1 holds the negated state of a transposed direct form: stage one's output is m x2 - s1.
+            const auto gx = G * x2;
+            const auto v = (x2 - (s1 + gx)) * G;
+            s1 = gx - A * (s1 + gx);
+            s2 = v - A * (s2 + v);
+            return y;
+        }
     };
 }

@@ -1,37 +1,34 @@
 #pragma once
 
-#include "dsp/SkeldaFilter.h"
+#include "dsp/NvDelayFilter12dB.h"
 
 namespace skelda
 {
     /** Two-pole low-pass made of two zero-delay first-order stages, with optional resonance feedback. */
-    class NvDelayLowPassFilter12dB : public SkeldaFilter
+    class NvDelayLowPassFilter12dB : public NvDelayFilter12dB
     {
     public:
-        void prepare (int blockSize, float sampleRate) override;
-        void reset() override;
         void processBlock (float* p, int n) noexcept override;
-        float processSample (float x) noexcept override;
-
-        /** Hz; anything is accepted, the filter works at most at half the sample rate. */
-        void setCutoff (float hz) noexcept;
-        float getCutoff() const noexcept { return cutoff; }
-        float getEffectiveCutoff() const noexcept { return effectiveCutoff; }
-        void setFeedback (float k) noexcept;
-        void setInputGain (float g) noexcept { inputGain = g; }
-
-        float getG() const noexcept { return G; }
-        float getA() const noexcept { return A; }
+        float processSample (float x) noexcept override { return tick (x); }
 
     private:
-        void updateCoefficients() noexcept;
+        void coefficientsChanged() noexcept override
+        {
+            G2 = G * G;
+            D = 1.0f / (feedback * G2 + 1.0f);
+        }
 
-        float cutoff = 0.0f, effectiveCutoff = 0.0f;
-        float feedback = 0.0f, inputGain = 1.0f;
-        float G = 0.0f, A = -1.0f;
+        float tick (float x) noexcept
+        {
+            const auto x1 = x * inputGain;
+            const auto y = (G2 * x1 + G * s1 + s2) * D;
+            const auto u = (x1 - feedback * y) * G;
+            const auto w = s1 + u;
+            s1 = u - A * w;
+            s2 = w * G - A * (s2 + w * G);
+            return y;
+        }
+
         float G2 = 0.0f, D = 1.0f; // D = 1 / (k G² + 1) resolves the feedback loop
-        float invSampleRate = 0.0f;
-        float s1 = 0.0f, s2 = 0.0f;
-        float sampleRate = 0.0f, halfSampleRate = 0.0f;
     };
 }
