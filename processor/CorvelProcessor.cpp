@@ -107,7 +107,7 @@ void CorvelProcessor::clearResonatorsAndFilters() noexcept
         cf->filter.reset();
 }
 
-void CorvelProcessor::followTransport (int)
+void CorvelProcessor::followTransport()
 {
     auto* host = getPlayHead();
 
@@ -191,11 +191,8 @@ void CorvelProcessor::runOutputFilters (juce::AudioBuffer<float>& buffer, int n)
         cf.hipassSmoother.setTarget (hipass);
         cf.lowpassSmoother.setTarget (lowpass);
 
-        if (on != cf.on)
-        {
-            cf.on = on;
+        if (on != cf.filter.isOn())
             cf.filter.setOn (on);
-        }
 
         auto* p = buffer.getWritePointer (ch);
 
@@ -277,7 +274,7 @@ void CorvelProcessor::processAudio (juce::AudioBuffer<float>& buffer)
     if (workCapacity < n)
         growWorkBuffers (2 * n);
 
-    followTransport (n);
+    followTransport();
     copyDry (buffer, n);
 
     if (const auto w = width.load(); w != banks[1]->getPolaritySelector())

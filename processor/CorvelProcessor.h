@@ -39,7 +39,6 @@ public:
     CorvelSpectrumBuilder& getSpectrumBuilder() noexcept { return builder; }
     /** The resonator bank of a channel (0 left, 1 right); audio thread, or tests between blocks. */
     const nv::corvel::ResonatorBank& getBank (int channel) const noexcept { return *banks[static_cast<size_t> (channel)]; }
-    float getSampleRateUsed() const noexcept { return sampleRate; }
 
 private:
     struct ChannelFilter
@@ -47,10 +46,9 @@ private:
         nv::corvel::CutoffSmoother hipassSmoother, lowpassSmoother;
         skelda::SwitchableFilter filter;
         skelda::NvDelayHPLPFiltersSerie12dB* pair = nullptr;
-        bool on = true;
     };
 
-    void followTransport (int numSamples);
+    void followTransport();
     void clearResonatorsAndFilters() noexcept;
     void copyDry (const juce::AudioBuffer<float>& buffer, int n);
     void runResonators (juce::AudioBuffer<float>& buffer, int n);

@@ -105,7 +105,6 @@ namespace skelda
         ParamSet& getParamSet() noexcept { return paramSet; }
         /** The ids the freezer and the MIDI mapping walk: the parameter set's, or the host parameters' when it is empty. */
         juce::StringArray getStateParameterIds() const;
-        ProcessorParamsSet& getProcessorParamsSet() noexcept { return *processorParamsSet; }
         GlobalPreferences& getGlobalPreferences() noexcept { return *globalPreferences; }
         PreferencesStateManager& getInstancePreferences() noexcept { return instancePreferences; }
         FrozenPresetStateManager& getFrozenState() noexcept { return frozenState; }
