@@ -93,9 +93,11 @@ namespace nv::corvel
         if (array (frequencyArray)[slot] == hz)
             return;
 
+        const auto before = ringing (slot);
         array (frequencyArray)[slot] = hz;
         updateTheta (slot);
         updateCoefficients (slot);
+        keepRinging (slot, before);
     }
 
     void ResonatorBank::setGain (int slot, float linearGain)
@@ -114,9 +116,11 @@ namespace nv::corvel
         if (array (decayRateArray)[slot] == ratePerSecond)
             return;
 
+        const auto before = ringing (slot);
         array (decayRateArray)[slot] = ratePerSecond;
         updateRadius (slot);
         updateCoefficients (slot);
+        keepRinging (slot, before);
     }
 
     void ResonatorBank::setPolaritySelector (float selector)
@@ -137,6 +141,28 @@ namespace nv::corvel
         lastInput = 0.0f;
         std::fill_n (array (y1Array), capacity, 0.0f);
         std::fill_n (array (y2Array), capacity, 0.0f);
+    }
+
+    // The two-pole state read as the amplitude and phase of the free oscillation y[n] = A r^n cos (n theta + phi):
+    // y1 = A' cos psi and y2 = A' cos (psi - theta) / r, so the quadrature part is (r y2 - y1 cos theta) / sin theta.
+    ResonatorBank::Ringing ResonatorBank::ringing (int slot) const noexcept
+    {
+        const auto y1 = array (y1Array)[slot];
+        const auto sinTheta = array (sinThetaArray)[slot];
+        const auto quadrature = std::abs (sinTheta) > 1.0e-6f
+                                    ? (array (radiusArray)[slot] * array (y2Array)[slot] - y1 * array (cosThetaArray)[slot]) / sinTheta
+                                    : 0.0f;
+        return { y1, quadrature };
+    }
+
+    // Rewrites the older state sample for the new coefficients so the resonator rings on with the same amplitude and
+    // phase. Left as it was, the state read through new coefficients scales the amplitude by up to sin theta / sin theta',
+    // and a frequency moved every block pumps it without bound.
+    void ResonatorBank::keepRinging (int slot, Ringing before) noexcept
+    {
+        const auto r = array (radiusArray)[slot];
+        const auto y2 = (before.inPhase * array (cosThetaArray)[slot] + before.quadrature * array (sinThetaArray)[slot]) / r;
+        array (y2Array)[slot] = r > 0.0f && std::isfinite (y2) ? y2 : 0.0f;
     }
 
     void ResonatorBank::updateTheta (int slot) noexcept

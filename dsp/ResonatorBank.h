@@ -83,6 +83,12 @@ namespace nv::corvel
         float* array (Array a) noexcept { return arrays + (std::size_t) a * stride; }
         const float* array (Array a) const noexcept { return arrays + (std::size_t) a * stride; }
 
+        struct Ringing
+        {
+            float inPhase, quadrature;
+        };
+        Ringing ringing (int slot) const noexcept;
+        void keepRinging (int slot, Ringing before) noexcept;
         void updateTheta (int slot) noexcept;
         void updateRadius (int slot) noexcept;
         void updateCoefficients (int slot) noexcept;

@@ -88,6 +88,10 @@ void CorvelProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
             bank->setSampleRate (fs);
     }
 
+    // A host prepares again before a new playback or an offline render: the previous one must not ring into it.
+    for (auto& bank : banks)
+        bank->clearState();
+
     for (auto& cf : filters)
         cf->filter.prepare (maximumBlockSize, sampleRate);
 }

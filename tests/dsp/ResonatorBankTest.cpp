@@ -380,3 +380,35 @@ TEST (ResonatorBank, ProcessDoesNotAllocate)
     bank.process (input.data(), out.data(), 512, false);
     EXPECT_EQ (counter.count(), 0u);
 }
+
+// Moving a ringing resonator's frequency or decay keeps its amplitude: a host automating the spectrum every
+// block must not pump the state up (read through new coefficients, the old state scales by up to sin θ / sin θ').
+TEST (ResonatorBankRetuning, ARingingSlotKeepsItsAmplitudeAcrossFrequencyAndDecayChanges)
+{
+    auto bank = settledBank (4, 4);
+    for (int k = 1; k < 4; ++k)
+        bank.setGain (k, 0.0f);
+    bank.setFrequency (0, 5000.0f);
+    bank.setDecayRate (0, 0.2f);
+    std::vector<float> impulse (64, 0.0f);
+    impulse[0] = 1.0f;
+    const auto amplitude = peak (run (bank, impulse));
+    ASSERT_GT (amplitude, 0.0f);
+
+    const float frequencies[] = { 20.0f, 5000.0f, 80.0f, 19000.0f, 440.0f, 31.0f };
+    constexpr int blockLength = 2400; // a whole period of the lowest slot, so each block's peak is its amplitude
+    double envelope = std::exp (-0.2 * 64 / fs);
+    float worst = 1.0f;
+
+    for (int change = 0; change < 300; ++change)
+    {
+        const auto rate = change % 2 == 0 ? 0.2f : 0.3f;
+        bank.setFrequency (0, frequencies[change % 6]);
+        bank.setDecayRate (0, rate);
+        const auto ratio = peak (run (bank, std::vector<float> (blockLength, 0.0f), true)) / (amplitude * envelope);
+        worst = std::abs (ratio - 1.0) > std::abs (worst - 1.0f) ? static_cast<float> (ratio) : worst;
+        envelope *= std::exp (-static_cast<double> (rate) * blockLength / fs);
+    }
+
+    EXPECT_NEAR (worst, 1.0f, 0.02f) << "peak over expected envelope, worst block";
+}
