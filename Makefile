@@ -3,7 +3,8 @@ BUILD ?= build
 JOBS ?= 2
 OUT ?= out
 PACKAGES = build-essential cmake pkg-config ccache juce-modules-source libhwy-dev \
-           libgtest-dev libgmock-dev libbenchmark-dev libflac-dev libvorbis-dev libogg-dev
+           libgtest-dev libgmock-dev libbenchmark-dev libflac-dev libvorbis-dev libogg-dev \
+           lv2-dev sordi
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: deps configure build demo install install-content test bench clean
@@ -47,8 +48,12 @@ install-content:
 demo: install install-content
 	$(BUILD)/tools/corvel render resources/demo/input.wav $(OUT)/demo.wav
 
+HOST_REPORT = $(BUILD)/tests/host/host-report.txt
+
 test: build
+	rm -f $(HOST_REPORT)
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	@echo "== what the plug-ins showed in a host ==" && sort $(HOST_REPORT)
 
 bench: configure
 	cmake --build $(BUILD) -j$(JOBS) --target corvel_bench

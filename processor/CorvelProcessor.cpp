@@ -88,12 +88,26 @@ void CorvelProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
             bank->setSampleRate (fs);
     }
 
-    // A host prepares again before a new playback or an offline render: the previous one must not ring into it.
+    // A host prepares again before a new playback or an offline render: the previous one must not ring into it,
+    // and it starts at the current levels and cut-offs instead of gliding from construction-time values (a muted
+    // dry signal leaked through, and the low-pass opened from 0 Hz).
     for (auto& bank : banks)
         bank->clearState();
 
+    const auto cross = (1.0f - width.load()) * 0.5f;
+    widthDirectRamp.currentGain = std::sqrt (1.0f - cross);
+    widthCrossRamp.currentGain = std::sqrt (cross);
+    wetRamp.currentGain = wetMuted.load() ? 0.0f : wetGain.load();
+    dryRamp.currentGain = dryMuted.load() ? 0.0f : dryGain.load();
+
     for (auto& cf : filters)
+    {
         cf->filter.prepare (maximumBlockSize, sampleRate);
+        cf->hipassSmoother.jumpTo (hipassCutoff.load());
+        cf->lowpassSmoother.jumpTo (lowpassCutoff.load());
+        cf->pair->getHighPass().setCutoff (hipassCutoff.load());
+        cf->pair->getLowPass().setCutoff (lowpassCutoff.load());
+    }
 }
 
 bool CorvelProcessor::takeFlag (std::atomic<int>& flag) noexcept
