@@ -60,6 +60,11 @@ int main (int argc, char* argv[])
         return success;
     }
 
-    std::cerr << (command.isEmpty() ? juce::String() : "corvel: unknown command " + command + "\n") << usageText;
-    return usageError;
+    if (command.isEmpty())
+    {
+        std::cerr << usageText;
+        return usageError;
+    }
+
+    return fail ("unknown command " + command + "; corvel help lists the commands", usageError);
 }
