@@ -182,7 +182,7 @@ namespace nv::corvel::cli
             else
             {
                 const auto name = bank.isEmpty() ? file.getFileNameWithoutExtension() : bank + "/" + file.getFileNameWithoutExtension();
-                std::cout << kind.paddedRight (' ', 10) << name.paddedRight (' ', 40) << author.paddedRight (' ', 12) << description << "\n";
+                std::cout << kind.paddedRight (' ', 10) << name.paddedRight (' ', 40) << (author + "  ").paddedRight (' ', 22) << description << "\n";
             }
         }
 
