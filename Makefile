@@ -46,6 +46,7 @@ install-content:
 	@echo "installed the factory presets in $(CONTENT_DIR) and the example MIDI Programs bank in $(USER_PRESETS)"
 
 demo: install install-content
+	mkdir -p $(OUT)
 	$(BUILD)/tools/corvel render resources/demo/input.wav $(OUT)/demo.wav
 
 HOST_REPORT = $(BUILD)/tests/host/host-report.txt
