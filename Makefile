@@ -4,10 +4,24 @@ JOBS ?= 2
 OUT ?= out
 PACKAGES = build-essential cmake pkg-config ccache juce-modules-source libhwy-dev \
            libgtest-dev libgmock-dev libbenchmark-dev libflac-dev libvorbis-dev libogg-dev \
-           lv2-dev sordi
+           lv2-dev sordi clang-14 libclang-rt-14-dev llvm-14 libfuzzer-14-dev
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build demo install install-content test bench clean
+.PHONY: deps configure build demo install install-content test asan-build test-asan test-tsan fuzz bench clean
+
+# Fresh clones at any path share the compiler cache.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+
+# Sanitizer variants build only the test binaries (and the fuzzers), in their own folders.
+ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
+SANITIZED = -DCMAKE_BUILD_TYPE=Release -DCORVEL_BUILD_BENCH=OFF
+ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0 \
+           UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+FUZZ_TARGETS = host_state preset_file curve_state clipboard_paste midi_stream
+FUZZ_SECONDS ?= 45
 
 # Factory presets go to the system data folder (the first of XDG_DATA_DIRS holding Nuvara/Corvel, else /usr/local/share).
 CONTENT_DIR ?= $(shell for d in $$(echo "$${XDG_DATA_DIRS:-/usr/local/share:/usr/share}" | tr ':' ' '); do \
@@ -51,14 +65,46 @@ demo: install install-content
 
 HOST_REPORT = $(BUILD)/tests/host/host-report.txt
 
+# The whole suite, then the same under AddressSanitizer + UndefinedBehaviorSanitizer with leak checks, then under
+# ThreadSanitizer, then every fuzzer for FUZZ_SECONDS.
 test: build
 	rm -f $(HOST_REPORT)
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	@echo "== what the plug-ins showed in a host ==" && sort $(HOST_REPORT)
+	$(MAKE) --no-print-directory test-asan test-tsan fuzz
+
+asan-build: deps
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(ASAN_BUILD) $(SANITIZED) -DCORVEL_SANITIZE=address,undefined -DCORVEL_FUZZ=ON
+	cmake --build $(ASAN_BUILD) -j$(JOBS) --target corvel_tests corvel_fuzz_replay corvel_fuzzers
+
+test-asan: asan-build
+	$(ASAN_ENV) $(ASAN_BUILD)/tests/corvel_tests
+	$(ASAN_ENV) $(ASAN_BUILD)/fuzz/corvel_fuzz_replay
+
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) $(SANITIZED) -DCORVEL_SANITIZE=thread
+	cmake --build $(TSAN_BUILD) -j$(JOBS) --target corvel_tests
+	$(TSAN_ENV) $(TSAN_BUILD)/tests/corvel_tests
+
+# New inputs go to a scratch corpus in the build folder; a crash leaves its input in $(ASAN_BUILD)/fuzz-crashes/:
+# mend the fault, then commit the input to fuzz/regressions/<target>/, which the normal test run replays.
+fuzz: asan-build
+	@mkdir -p $(ASAN_BUILD)/fuzz-crashes
+	@for t in $(FUZZ_TARGETS); do \
+		mkdir -p $(ASAN_BUILD)/fuzz-corpus/$$t; \
+		dirs="$(ASAN_BUILD)/fuzz-corpus/$$t fuzz/corpus/$$t"; \
+		[ -d fuzz/regressions/$$t ] && dirs="$$dirs fuzz/regressions/$$t"; \
+		echo "fuzzing $$t for $(FUZZ_SECONDS) s"; \
+		$(ASAN_ENV) $(ASAN_BUILD)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=3072 \
+			-print_final_stats=1 -artifact_prefix=$(ASAN_BUILD)/fuzz-crashes/$$t- $$dirs \
+			> $(ASAN_BUILD)/fuzz-$$t.log 2>&1 \
+			|| { tail -n 60 $(ASAN_BUILD)/fuzz-$$t.log; exit 1; }; \
+		grep -E "^(Done|stat::number_of_executed_units|stat::new_units_added)" $(ASAN_BUILD)/fuzz-$$t.log; \
+	done
 
 bench: configure
 	cmake --build $(BUILD) -j$(JOBS) --target corvel_bench
 	$(BUILD)/bench/corvel_bench
 
 clean:
-	rm -rf $(BUILD) $(OUT)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(OUT)

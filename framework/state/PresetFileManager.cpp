@@ -35,6 +35,22 @@ namespace skelda
             return o;
         }
 
+        // Presets are a few kilobytes; anything far larger is not one and would only cost memory to parse.
+        constexpr std::uintmax_t maxPresetFileBytes = 16 * 1024 * 1024;
+
+        // Only regular files are read: a FIFO would block a scan for ever and a device such as /dev/zero never ends.
+        bool isRegularFileOfPresetSize (const juce::File& file)
+        {
+            const std::filesystem::path path (file.getFullPathName().toStdString());
+            std::error_code error;
+
+            if (! std::filesystem::is_regular_file (path, error) || error)
+                return false;
+
+            const auto size = std::filesystem::file_size (path, error);
+            return ! error && size <= maxPresetFileBytes;
+        }
+
         bool isMessageThread()
         {
             auto* mm = juce::MessageManager::getInstanceWithoutCreating();
@@ -145,6 +161,10 @@ namespace skelda
             if (c < 0x20 || c == 0x7f)
                 return juce::Result::fail ("A preset name cannot contain control characters.");
 
+        // File names hold 255 bytes; the hidden temporary sibling of a save adds about 25 to the name.
+        if (name.getNumBytesAsUTF8() > maxPresetNameBytes)
+            return juce::Result::fail ("A preset name cannot be longer than " + juce::String (maxPresetNameBytes) + " bytes.");
+
         return juce::Result::ok();
     }
 
@@ -253,7 +273,7 @@ namespace skelda
     //==============================================================================
     bool PresetFileManager::isValidPresetFile (const juce::File& file) const
     {
-        if (file == juce::File() || ! file.existsAsFile() || file.isHidden())
+        if (file == juce::File() || ! file.existsAsFile() || file.isHidden() || ! isRegularFileOfPresetSize (file))
             return false;
 
         const auto root = juce::XmlDocument::parse (file);

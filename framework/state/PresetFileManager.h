@@ -51,7 +51,9 @@ namespace skelda
             roots and the user base for the user root; an empty leaf gives no root. Extension ".nvpreset". */
         static Options makeOptions (const juce::String& pluginName, const juce::String& version, const juce::String& factoryLeaf, const juce::String& designerLeaf, const juce::String& userLeaf);
         static juce::String cleanPluginName (const juce::String& pluginName);
-        /** Refuses names that are empty, hidden, hold control characters or could leave their folder. */
+        /** Longest preset name, in UTF-8 bytes. */
+        static constexpr size_t maxPresetNameBytes = 200;
+        /** Refuses names that are empty, hidden, too long, hold control characters or could leave their folder. */
         static juce::Result checkPresetName (const juce::String& name);
 
         /** Creates missing roots, scans them, reads the recent list and loads the default preset into the first manager.

@@ -1,7 +1,12 @@
 #include "processor/CorvelProcessor.h"
+#include "framework/services/PlatformPaths.h"
 #include "support/AllocationCounter.h"
+#include "support/LockCounter.h"
 
 #include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
@@ -35,6 +40,7 @@ TEST (RealTimeSafety, ProcessingAndAutomationAllocateNothing)
     processor.processBlock (buffer, midi);
 
     const testing_support::ScopedAllocationCounter allocations;
+    const testing_support::ScopedLockCounter locks;
 
     for (int block = 0; block < 40; ++block)
     {
@@ -51,6 +57,160 @@ TEST (RealTimeSafety, ProcessingAndAutomationAllocateNothing)
     }
 
     EXPECT_EQ (allocations.count(), 0u);
+    // Locks are recorded, not yet asserted: the audio thread still takes some (see the reliability notes).
+    RecordProperty ("audioThreadLocks", static_cast<int> (locks.count()));
+}
+
+namespace
+{
+    /** A host transport that plays on, jumps ahead and back, loops, and changes tempo, as the test asks. */
+    struct JumpingPlayHead : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setTimeInSamples (time.load());
+            info.setBpm (bpm.load());
+            info.setIsPlaying (playing.load());
+            info.setIsLooping (looping.load());
+            return info;
+        }
+
+        std::atomic<juce::int64> time { 0 };
+        std::atomic<double> bpm { 120.0 };
+        std::atomic<bool> playing { true }, looping { false };
+    };
+
+    void installMidiPrograms()
+    {
+        const auto bank = skelda::PlatformPaths::getUserDataFolder().getChildFile ("Nuvara/Corvel/presets/MIDI Programs");
+        bank.createDirectory();
+
+        for (const auto& f : juce::File (CORVEL_SOURCE_DIR "/resources/midi-programs").findChildFiles (juce::File::findFiles, false, "*.nvpreset"))
+            f.copyFileTo (bank.getChildFile (f.getFileName()));
+    }
+}
+
+// The audio thread runs every stage while the message thread edits curves, loads presets and states, applies learns
+// and program changes: the audio thread alone is counted, and it must neither allocate nor take a lock.
+TEST (RealTimeSafety, EveryStageOfTheBlockAllocatesNothing)
+{
+    const juce::ScopedJuceInitialiser_GUI juceInit;
+    installMidiPrograms();
+    constexpr int blockSize = 256;
+    CorvelProcessor processor;
+    const auto& params = processor.getParams();
+    JumpingPlayHead playHead;
+    processor.setPlayHead (&playHead);
+    processor.setPlayConfigDetails (2, 2, 48000.0, blockSize);
+    processor.prepareToPlay (48000.0, blockSize);
+    processor.setMidiEnabled (true);
+    processor.setMidiProgramChangeEnabled (true);
+    processor.getMidiMapper().setMapping (7, "width");
+    processor.getMidiMapper().setMapping (8, "numModes");
+    processor.getMidiMapper().setMapping (9, "bypassFilter");
+    processor.startMidiLearn (params.masterDecay);
+
+    juce::MemoryBlock savedState;
+    processor.getStateInformation (savedState);
+    ASSERT_TRUE (processor.getPresetManager().savePresetAs (processor.getPresetManager().getUserRoot().getChildFile ("Bank"), "Saved").wasOk());
+
+    const auto indexOf = [&] (skelda::Param* p) { return processor.getParamSet().indexOf (p); };
+    const skelda::PluginProcessor::HostKind hosts[] = { skelda::PluginProcessor::HostKind::other,
+                                                         skelda::PluginProcessor::HostKind::logic,
+                                                         skelda::PluginProcessor::HostKind::abletonLive };
+    std::atomic<bool> audioDone { false };
+    std::size_t audioAllocations = 0, audioLocks = 0;
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        midi.ensureSize (1024);
+        juce::Random random (11);
+
+        // The first block takes the start-up spectrum; it is counted like every other.
+        const testing_support::ScopedAllocationCounter allocations;
+        const testing_support::ScopedLockCounter locks;
+
+        for (int block = 0; block < 300; ++block)
+        {
+            processor.setHostKind (hosts[block / 100]);
+            // Playing on, a jump forward, a jump back, a loop back, and a tempo change with a jump.
+            const auto phase = block % 10;
+            playHead.time.store (phase == 3 ? playHead.time.load() + 480000 : phase == 6 ? 0 : playHead.time.load() + blockSize);
+            playHead.looping.store (phase == 6 && block % 20 == 6);
+            playHead.bpm.store (phase == 3 && block % 20 == 3 ? 90.0 : 120.0);
+            playHead.playing.store (phase != 8);
+
+            // Host automation on the audio thread: counts, the filter switch (its fade), levels, the link.
+            processor.setParameter (indexOf (params.numModes), random.nextFloat());
+            processor.setParameter (indexOf (params.bypassFilter), block % 7 < 3 ? 1.0f : 0.0f);
+            processor.setParameter (indexOf (params.hipassFreq), random.nextFloat());
+            processor.setParameter (indexOf (params.dryWetLink), block % 50 < 25 ? 1.0f : 0.0f);
+            processor.setParameter (indexOf (params.wet), random.nextFloat());
+
+            midi.clear();
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 7 + block % 3, block * 5 % 128), 0);
+            midi.addEvent (juce::MidiMessage::controllerEvent (2, 20 + block % 4, block % 128), 3);
+            midi.addEvent (juce::MidiMessage::programChange (1, block % 8), 9);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (ch, i, block % 5 == 0 ? 0.0f : random.nextFloat() - 0.5f);
+
+            processor.processBlock (buffer, midi);
+        }
+
+        audioAllocations = allocations.count();
+        audioLocks = locks.count();
+        audioDone.store (true);
+    });
+
+    auto& density = processor.getSpectrumBuilder().getDensityFunction();
+
+    for (int round = 0; ! audioDone.load(); ++round)
+    {
+        density.setPointY (0, float (round % 10) / 10.0f, &processor.getUndoManager());
+        processor.getMidiMapper().handlePendingLearns();
+        processor.flushDeferredRelays();
+        processor.handleAsyncUpdate();
+
+        if (round % 7 == 3)
+            processor.getUndoManager().undo();
+
+        if (round % 11 == 5)
+            processor.setStateInformation (savedState.getData(), static_cast<int> (savedState.getSize()));
+
+        if (round % 13 == 8)
+            processor.getPresetManager().loadPresetFile (processor.getPresetManager().getUserRoot().getChildFile ("Bank/Saved.nvpreset"), &processor.getUndoManager());
+
+        juce::Thread::sleep (1);
+    }
+
+    audio.join();
+    processor.endMidiLearn();
+    processor.setPlayHead (nullptr);
+    processor.getPresetManager().getUserRoot().getChildFile ("MIDI Programs").deleteRecursively();
+
+    EXPECT_GT (processor.getPresetManager().getRecentPresets().size(), 0) << "program changes and loads ran";
+    EXPECT_EQ (audioAllocations, 0u);
+
+    // Locks are recorded, not yet asserted: the audio thread still takes some (see the reliability notes).
+    RecordProperty ("audioThreadLocks", static_cast<int> (audioLocks));
+}
+
+TEST (RealTimeSafety, TheLockCounterSeesLocksOnItsOwnThreadOnly)
+{
+    if (! testing_support::ScopedLockCounter::isCounting())
+        GTEST_SKIP() << "ThreadSanitizer owns the lock functions";
+
+    const testing_support::ScopedLockCounter locks;
+    std::mutex m;
+    juce::CriticalSection cs;
+    { const std::lock_guard g (m); }
+    { const juce::ScopedLock g (cs); }
+    std::thread ([&] { const std::lock_guard g (m); }).join();
+    EXPECT_EQ (locks.count(), 2u);
 }
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

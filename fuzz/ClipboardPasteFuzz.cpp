@@ -1,0 +1,27 @@
+#include "FuzzTargets.h"
+#include "FuzzWorld.h"
+
+#include "framework/state/StateClipboard.h"
+
+namespace corvel_fuzz
+{
+    namespace
+    {
+        struct NoClipboard : skelda::StateClipboard::Access
+        {
+            void put (const juce::String&) override {}
+            juce::String get() override { return {}; }
+        };
+    }
+
+    int clipboardPaste (const std::uint8_t* data, std::size_t size)
+    {
+        auto& processor = FuzzWorld::get().processor();
+        skelda::StateClipboard clipboard (processor.getPresetManager(), processor.getStateRootTag(), std::make_unique<NoClipboard>());
+        clipboard.pasteText (juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (size)));
+
+        // A paste must leave a state that copies and pastes again.
+        clipboard.pasteText (clipboard.createCopyText());
+        return 0;
+    }
+}

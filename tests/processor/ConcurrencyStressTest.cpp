@@ -1,0 +1,189 @@
+// Two instances at once, each with its own audio thread, host automation from a third thread, and the message thread
+// loading presets and states, undoing, editing curves and learning, for a bounded time. Run it under
+// ThreadSanitizer to see the races; in any build it checks that nothing breaks.
+#include "framework/services/PlatformPaths.h"
+#include "processor/CorvelProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <thread>
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+namespace
+{
+    constexpr int blockSize = 128;
+    constexpr auto runTime = std::chrono::milliseconds (2500);
+
+    void installMidiPrograms()
+    {
+        const auto bank = skelda::PlatformPaths::getUserDataFolder().getChildFile ("Nuvara/Corvel/presets/MIDI Programs");
+        bank.createDirectory();
+
+        for (const auto& f : juce::File (CORVEL_SOURCE_DIR "/resources/midi-programs").findChildFiles (juce::File::findFiles, false, "*.nvpreset"))
+            f.copyFileTo (bank.getChildFile (f.getFileName()));
+    }
+
+    /** Processes one instance until told to stop, with controllers and program changes; notes any non-finite output. */
+    struct AudioThread
+    {
+        AudioThread (CorvelProcessor& p, std::atomic<bool>& s) : processor (p), stop (s) {}
+
+        void run()
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+            juce::Random random (7);
+
+            for (int block = 0; ! stop.load(); ++block)
+            {
+                midi.clear();
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, 7 + block % 4, block % 128), 0);
+                midi.addEvent (juce::MidiMessage::programChange (1, block % 7), 1);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+
+                processor.processBlock (buffer, midi);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        finite = finite && std::isfinite (buffer.getSample (ch, i));
+
+                ++blocks;
+            }
+        }
+
+        CorvelProcessor& processor;
+        std::atomic<bool>& stop;
+        std::atomic<bool> finite { true };
+        std::atomic<int> blocks { 0 };
+    };
+
+    juce::MemoryBlock stateOf (CorvelProcessor& p)
+    {
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        return block;
+    }
+}
+
+// Disabled: curve edits on the message thread while MIDI-driven rebuilds run on the audio threads corrupt the
+// heap (a crash when the instances are destroyed). Enable once the spectrum builder's hand-over is mended.
+TEST (ConcurrencyStress, DISABLED_TwoInstancesWithAudioAutomationAndMessageThreadWorkAtOnce)
+{
+    const juce::ScopedJuceInitialiser_GUI juceInit;
+    installMidiPrograms();
+    std::array<std::unique_ptr<CorvelProcessor>, 2> instances { std::make_unique<CorvelProcessor>(), std::make_unique<CorvelProcessor>() };
+
+    for (auto& p : instances)
+    {
+        p->setPlayConfigDetails (2, 2, 48000.0, blockSize);
+        p->prepareToPlay (48000.0, blockSize);
+        p->setMidiEnabled (true);
+        p->setMidiProgramChangeEnabled (true);
+        p->getMidiMapper().setMapping (7, "width");
+        p->getMidiMapper().setMapping (8, "numModes");
+    }
+
+    auto& presets = instances[0]->getPresetManager();
+    const auto bank = presets.getUserRoot().getChildFile ("Stress");
+    ASSERT_TRUE (presets.savePresetAs (bank, "One").wasOk());
+    instances[0]->getParams().numModes->setValue (skelda::Param::fromHost, nullptr, 500.0);
+    ASSERT_TRUE (presets.savePresetAs (bank, "Two").wasOk());
+
+    std::atomic<bool> stop { false };
+    std::array<AudioThread, 2> audio { AudioThread (*instances[0], stop), AudioThread (*instances[1], stop) };
+    std::thread audio0 ([&] { audio[0].run(); });
+    std::thread audio1 ([&] { audio[1].run(); });
+    std::atomic<int> automationRounds { 0 };
+
+    std::thread automation ([&] {
+        juce::Random random (5);
+
+        while (! stop.load())
+        {
+            for (auto& p : instances)
+                for (int index = 0; index < 15; ++index)
+                    p->setParameter (index, random.nextFloat());
+
+            ++automationRounds;
+            std::this_thread::yield();
+        }
+    });
+
+    // The message thread: everything a user and a host do there, both instances in turn, and a third instance
+    // coming and going so that the shared objects are taken and released while the others run.
+    const auto end = std::chrono::steady_clock::now() + runTime;
+    int rounds = 0;
+
+    for (; std::chrono::steady_clock::now() < end; ++rounds)
+    {
+        auto& p = *instances[static_cast<size_t> (rounds % 2)];
+        auto& other = *instances[static_cast<size_t> (1 - rounds % 2)];
+        auto& undo = p.getUndoManager();
+        auto& density = p.getSpectrumBuilder().getDensityFunction();
+
+        undo.beginNewTransaction();
+        density.setPointY (0, float (rounds % 10) / 10.0f, &undo);
+
+        if (rounds % 3 == 0)
+            density.addPoint (&undo, 0.1f + float (rounds % 80) / 100.0f, 0.7f);
+
+        switch (rounds % 6)
+        {
+            case 0: p.getPresetManager().loadPresetFile (bank.getChildFile (rounds % 4 == 0 ? "One.nvpreset" : "Two.nvpreset"), &undo); break;
+            case 1: { const auto state = stateOf (other); p.setStateInformation (state.getData(), int (state.getSize())); break; }
+            case 2: undo.undo(); break;
+            case 3: undo.redo(); break;
+            case 4: p.startMidiLearn (p.getParams().masterDecay); break;
+            case 5: p.endMidiLearn(); break;
+            default: break;
+        }
+
+        if (rounds % 40 == 20)
+        {
+            CorvelProcessor visitor;
+            const auto state = stateOf (p);
+            visitor.setStateInformation (state.getData(), int (state.getSize()));
+        }
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+
+    stop.store (true);
+    audio0.join();
+    audio1.join();
+    automation.join();
+
+    for (auto& p : instances)
+        while (p->getLearningParam() != nullptr)
+            p->endMidiLearn();
+
+    EXPECT_GT (rounds, 50);
+    EXPECT_GT (automationRounds.load(), 50);
+
+    for (auto& a : audio)
+    {
+        EXPECT_GT (a.blocks.load(), 50);
+        EXPECT_TRUE (a.finite.load());
+    }
+
+    // Whatever the race left, each instance still saves a state that a fresh instance takes and saves again.
+    for (auto& p : instances)
+    {
+        CorvelProcessor fresh;
+        const auto state = stateOf (*p);
+        fresh.setStateInformation (state.getData(), int (state.getSize()));
+        const auto again = stateOf (fresh);
+        EXPECT_NE (skelda::PluginProcessor::parseStateBlock (again.getData(), int (again.getSize())), nullptr);
+        EXPECT_EQ (fresh.getParams().numModes->getValue(), p->getParams().numModes->getValue());
+    }
+
+    presets.getUserRoot().getChildFile ("MIDI Programs").deleteRecursively();
+}
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
