@@ -3,8 +3,10 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace nv::corvel
 {
@@ -137,13 +139,18 @@ namespace nv::corvel
         lastInput = 0.0f;
         std::fill_n (array (y1Array), capacity, 0.0f);
         std::fill_n (array (y2Array), capacity, 0.0f);
+        atRest = true;
+        samplesSinceRestCheck = 0;
     }
 
     void ResonatorBank::updateTheta (int slot) noexcept
     {
         const auto theta = radiansPerHz * array (frequencyArray)[slot];
+        const auto sinTheta = std::sin (theta);
         array (cosThetaArray)[slot] = std::cos (theta);
-        array (sinThetaArray)[slot] = std::sin (theta);
+        array (sinThetaArray)[slot] = sinTheta;
+        // Near 0 and half the sample rate the amplitude is ill-defined: a large weight keeps such a slot ringing.
+        array (ringWeightArray)[slot] = 1.0f / std::max (sinTheta * sinTheta, 1.0e-12f);
     }
 
     void ResonatorBank::updateRadius (int slot) noexcept
@@ -204,6 +211,60 @@ namespace nv::corvel
     }
 
     void ResonatorBank::process (const float* input, float* output, int n, bool inputIsClear) noexcept
+    {
+        if (inputIsClear && atRest)
+        {
+            std::fill_n (output, std::max (n, 0), 0.0f);
+            previousCount = count;
+            return;
+        }
+
+        atRest = false;
+        runSlots (input, output, n, inputIsClear);
+        guardOutput (output, n);
+
+        if (inputIsClear)
+            restIfQuiet (n);
+        else
+            samplesSinceRestCheck = 0;
+    }
+
+    void ResonatorBank::guardOutput (float* output, int n) noexcept
+    {
+        // Absolute values compared as bits: NaN and the infinities sort above every finite float, and the loop has no branch.
+        constexpr auto ceilingBits = std::bit_cast<std::uint32_t> (outputCeiling);
+        std::uint32_t loudest = 0;
+
+        for (int i = 0; i < n; ++i)
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, output + i, sizeof (bits));
+            loudest = std::max (loudest, bits & 0x7fffffffu);
+        }
+
+        if (loudest > ceilingBits)
+        {
+            clearState();
+            std::fill_n (output, n, 0.0f);
+        }
+    }
+
+    void ResonatorBank::restIfQuiet (int n) noexcept
+    {
+        samplesSinceRestCheck += n;
+
+        if (lastInput != 0.0f || samplesSinceRestCheck < restCheckInterval)
+            return;
+
+        samplesSinceRestCheck = 0;
+
+        // Each slot rings on with amplitude C_k, so |output| <= g · sum C_k <= g · sqrt (count · sum C_k^2), which is
+        // sqrt (sum C_k^2 / 2) with g = 1 / sqrt (2 · count). Below restLevel, zeros differ from the rest of the tail by less.
+        if (ResonatorKernel::ringingEnergy (getSlots(), array (ringWeightArray), count) < 2.0f * restLevel * restLevel)
+            clearState();
+    }
+
+    void ResonatorBank::runSlots (const float* input, float* output, int n, bool inputIsClear) noexcept
     {
         std::fill_n (output, std::max (n, 0), 0.0f);
 

@@ -176,6 +176,26 @@ namespace nv::corvel::HWY_NAMESPACE
         return 0.0f;
     }
 
+    float ringingEnergySlots (const ResonatorSlots& s, const float* HWY_RESTRICT weights, int count)
+    {
+        const D d;
+        const size_t N = hn::Lanes (d);
+        const auto slots = (size_t) std::max (count, 0);
+        V sum = hn::Zero (d);
+
+        // Lanes past the last slot read the arrays' padding and are masked out.
+        for (size_t k = 0; k < slots; k += N)
+        {
+            const auto live = hn::FirstN (d, slots - k);
+            const V y1 = hn::LoadU (d, s.y1 + k), y2 = hn::LoadU (d, s.y2 + k);
+            const V quadratic = hn::NegMulAdd (hn::Mul (hn::LoadU (d, s.a1 + k), y1), y2,
+                                               hn::NegMulAdd (hn::Mul (hn::LoadU (d, s.a2 + k), y2), y2, hn::Mul (y1, y1)));
+            sum = hn::Add (sum, hn::IfThenElseZero (live, hn::Mul (hn::LoadU (d, weights + k), quadratic)));
+        }
+
+        return hn::GetLane (hn::SumOfLanes (d, sum));
+    }
+
     const char* targetName() { return hwy::TargetName (HWY_TARGET); }
 } // namespace nv::corvel::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
@@ -184,11 +204,17 @@ HWY_AFTER_NAMESPACE();
 namespace nv::corvel
 {
     HWY_EXPORT (processSlots);
+    HWY_EXPORT (ringingEnergySlots);
     HWY_EXPORT (targetName);
 
     float ResonatorKernel::process (const ResonatorSlots& slots, int start, int count, const float* input, float* output, int n, bool inputIsClear, float lastInput) noexcept
     {
         return HWY_DYNAMIC_DISPATCH (processSlots) (slots, start, count, input, output, n, inputIsClear, lastInput);
+    }
+
+    float ResonatorKernel::ringingEnergy (const ResonatorSlots& slots, const float* weights, int count) noexcept
+    {
+        return HWY_DYNAMIC_DISPATCH (ringingEnergySlots) (slots, weights, count);
     }
 
     const char* ResonatorKernel::activeTargetName() noexcept

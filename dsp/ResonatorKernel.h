@@ -26,6 +26,10 @@ namespace nv::corvel
         */
         static float process (const ResonatorSlots& slots, int start, int count, const float* input, float* output, int n, bool inputIsClear, float lastInput) noexcept;
 
+        /** Sum over slots [0, count) of weight · (y1² − a2 · y2² − a1 · y1 · y2). With weight 1 / sin²θ each term is
+            the squared amplitude of the slot's free ringing, which never grows again once the input is silent. */
+        static float ringingEnergy (const ResonatorSlots& slots, const float* weights, int count) noexcept;
+
         /** Name of the instruction set that process() currently dispatches to. */
         static const char* activeTargetName() noexcept;
     };
