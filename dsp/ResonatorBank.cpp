@@ -51,6 +51,12 @@ namespace nv::corvel
             array (randomAArray)[k] = randomA.nextFloat();
             array (randomBArray)[k] = randomB.nextFloat();
 
+            // The polarity of each selector case as a factor, so that coefficient updates do not branch on random bits.
+            const bool fixedNegative = (k & 3) >= 2;
+            array (signAArray)[k] = fixedNegative || array (randomAArray)[k] > 0.5f ? -1.0f : 1.0f;
+            array (signBArray)[k] = fixedNegative || array (randomBArray)[k] > 0.5f ? -1.0f : 1.0f;
+            array (signFixedArray)[k] = fixedNegative ? -1.0f : 1.0f;
+
             const auto phi = twoPi * phase.nextFloat();
             array (cosPhaseArray)[k] = std::cos (phi);
             array (sinPhaseArray)[k] = std::sin (phi);
@@ -121,6 +127,35 @@ namespace nv::corvel
         updateCoefficients (slot);
     }
 
+    void ResonatorBank::setSlots (const float* hz, const float* linearGains, const float* decaySeconds, int slots) noexcept
+    {
+        jassert (slots <= capacity);
+        auto* frequency = array (frequencyArray);
+        auto* gain = array (gainArray);
+        auto* decayRate = array (decayRateArray);
+
+        for (int k = 0; k < slots; ++k)
+        {
+            const auto rate = ln1000 / decaySeconds[k];
+            const bool newFrequency = frequency[k] != hz[k], newRate = decayRate[k] != rate;
+
+            if (! newFrequency && ! newRate && gain[k] == linearGains[k])
+                continue;
+
+            frequency[k] = hz[k];
+            decayRate[k] = rate;
+            gain[k] = linearGains[k];
+
+            if (newFrequency)
+                updateTheta (k);
+
+            if (newRate)
+                updateRadius (k);
+
+            updateCoefficients (k);
+        }
+    }
+
     void ResonatorBank::setPolaritySelector (float selector)
     {
         polaritySelector = selector;
@@ -175,18 +210,8 @@ namespace nv::corvel
 
     void ResonatorBank::updateInputCoefficients (int slot) noexcept
     {
-        auto amplitude = std::sqrt ((array (a2Array)[slot] + 1.0f) * 0.5f) * array (gainArray)[slot];
-
-        bool negate = false;
-        if ((slot & 3) >= 2)
-            negate = true;
-        else if (polaritySelector > 0.0f)
-            negate = array (randomAArray)[slot] > 0.5f;
-        else if (polaritySelector == 0.0f)
-            negate = array (randomBArray)[slot] > 0.5f;
-
-        if (negate)
-            amplitude = -amplitude;
+        const auto signs = polaritySelector > 0.0f ? signAArray : polaritySelector == 0.0f ? signBArray : signFixedArray;
+        const auto amplitude = std::sqrt ((array (a2Array)[slot] + 1.0f) * 0.5f) * array (gainArray)[slot] * array (signs)[slot];
 
         array (b0Array)[slot] = array (inputPhaseArray)[slot] * amplitude;
         array (b1Array)[slot] = amplitude * array (delayedInputPhaseArray)[slot];

@@ -29,6 +29,10 @@ namespace nv::corvel
         /** Rate in nepers per second: ln(1000) / (60 dB decay time in seconds). */
         void setDecayRate (int slot, float ratePerSecond);
 
+        /** The three setters for slots [0, slots) at once, with decay times in seconds: what a new spectrum brings.
+            Same results as the single setters, in one pass; unchanged slots cost a comparison. */
+        void setSlots (const float* hz, const float* linearGains, const float* decaySeconds, int slots) noexcept;
+
         /** 0 (left bank) picks one polarity table, > 0 (right bank, the normalised width) the other; < 0 keeps slots 0 and 1 of every four positive. */
         void setPolaritySelector (float selector);
         float getPolaritySelector() const noexcept { return polaritySelector; }
@@ -93,6 +97,9 @@ namespace nv::corvel
             b0Array,
             b1Array,
             ringWeightArray,
+            signAArray,
+            signBArray,
+            signFixedArray,
             numArrays
         };
 

@@ -123,8 +123,9 @@ void CorvelProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
 
 bool CorvelProcessor::takeFlag (std::atomic<int>& flag) noexcept
 {
+    // A plain load first: the locked exchange is paid only when the flag is up.
     int expected = 1;
-    return flag.compare_exchange_strong (expected, 0);
+    return flag.load (std::memory_order_relaxed) == 1 && flag.compare_exchange_strong (expected, 0);
 }
 
 void CorvelProcessor::clearResonatorsAndFilters() noexcept
@@ -280,21 +281,13 @@ void CorvelProcessor::mixWidth (juce::AudioBuffer<float>& buffer, int n)
 
 void CorvelProcessor::takeSpectrum (bool countChanged) noexcept
 {
-    constexpr float ln1000 = 6.9077554f;
     const auto& spectrum = builder.getAcquiredSpectrum();
     const auto newCount = modeCount.load();
 
     for (auto& bank : banks)
     {
         const auto slots = juce::jmin (nv::corvel::Spectrum::maxSlots, juce::jmax (bank->getCount(), countChanged ? newCount : 0));
-
-        for (int k = 0; k < slots; ++k)
-        {
-            const auto slot = static_cast<size_t> (k);
-            bank->setFrequency (k, spectrum.frequencies[slot]);
-            bank->setGain (k, spectrum.gains[slot]);
-            bank->setDecayRate (k, ln1000 / spectrum.decayTimes[slot]);
-        }
+        bank->setSlots (spectrum.frequencies.data(), spectrum.gains.data(), spectrum.decayTimes.data(), slots);
 
         if (countChanged)
             bank->setCount (newCount);
