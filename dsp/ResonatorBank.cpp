@@ -63,11 +63,9 @@ namespace nv::corvel
         }
 
         for (int k = 0; k < capacity; ++k)
-        {
             updateTheta (k);
-            updateRadius (k);
-            updateCoefficients (k);
-        }
+
+        updateSlots (0, capacity);
 
         for (int k = 0; k < m; ++k)
         {
@@ -85,11 +83,9 @@ namespace nv::corvel
             radiansPerHz = sampleRate > 0.0f ? twoPi / sampleRate : 0.0f;
 
             for (int k = 0; k < capacity; ++k)
-            {
                 updateTheta (k);
-                updateRadius (k);
-                updateCoefficients (k);
-            }
+
+            updateSlots (0, capacity);
         }
 
         clearState();
@@ -103,7 +99,7 @@ namespace nv::corvel
 
         array (frequencyArray)[slot] = hz;
         updateTheta (slot);
-        updateCoefficients (slot);
+        updateSlots (slot, 1);
     }
 
     void ResonatorBank::setGain (int slot, float linearGain)
@@ -113,7 +109,7 @@ namespace nv::corvel
             return;
 
         array (gainArray)[slot] = linearGain;
-        updateInputCoefficients (slot);
+        updateSlots (slot, 1);
     }
 
     void ResonatorBank::setDecayRate (int slot, float ratePerSecond)
@@ -123,8 +119,7 @@ namespace nv::corvel
             return;
 
         array (decayRateArray)[slot] = ratePerSecond;
-        updateRadius (slot);
-        updateCoefficients (slot);
+        updateSlots (slot, 1);
     }
 
     void ResonatorBank::setSlots (const float* hz, const float* linearGains, const float* decaySeconds, int slots) noexcept
@@ -133,35 +128,35 @@ namespace nv::corvel
         auto* frequency = array (frequencyArray);
         auto* gain = array (gainArray);
         auto* decayRate = array (decayRateArray);
+        int first = slots, last = -1;
 
         for (int k = 0; k < slots; ++k)
         {
             const auto rate = ln1000 / decaySeconds[k];
-            const bool newFrequency = frequency[k] != hz[k], newRate = decayRate[k] != rate;
+            const bool newFrequency = frequency[k] != hz[k];
 
-            if (! newFrequency && ! newRate && gain[k] == linearGains[k])
+            if (! newFrequency && decayRate[k] == rate && gain[k] == linearGains[k])
                 continue;
 
             frequency[k] = hz[k];
             decayRate[k] = rate;
             gain[k] = linearGains[k];
+            first = std::min (first, k);
+            last = k;
 
             if (newFrequency)
                 updateTheta (k);
-
-            if (newRate)
-                updateRadius (k);
-
-            updateCoefficients (k);
         }
+
+        // Unchanged slots in between come out exactly as they were: one formula, vectorised, for every slot.
+        if (last >= first)
+            updateSlots (first, last - first + 1);
     }
 
     void ResonatorBank::setPolaritySelector (float selector)
     {
         polaritySelector = selector;
-
-        for (int k = 0; k < capacity; ++k)
-            updateInputCoefficients (k);
+        updateSlots (0, capacity);
     }
 
     void ResonatorBank::setCount (int newCount) noexcept
@@ -188,33 +183,17 @@ namespace nv::corvel
         array (ringWeightArray)[slot] = 1.0f / std::max (sinTheta * sinTheta, 1.0e-12f);
     }
 
-    void ResonatorBank::updateRadius (int slot) noexcept
-    {
-        // Without a sample rate every slot is inert (r = 0) rather than NaN; setSampleRate recomputes it.
-        const auto r = sampleRate > 0.0f ? std::exp (-array (decayRateArray)[slot] / sampleRate) : 0.0f;
-        array (radiusArray)[slot] = r <= 1.0f ? r : 1.0f; // also maps NaN to 1
-    }
-
-    void ResonatorBank::updateCoefficients (int slot) noexcept
-    {
-        const auto r = array (radiusArray)[slot];
-        const auto cosTheta = array (cosThetaArray)[slot];
-        const auto sinTheta = array (sinThetaArray)[slot];
-
-        array (a1Array)[slot] = 2.0f * r * cosTheta;
-        array (a2Array)[slot] = -(r * r);
-        array (inputPhaseArray)[slot] = array (sinPhaseArray)[slot];
-        array (delayedInputPhaseArray)[slot] = r * (array (cosPhaseArray)[slot] * sinTheta - array (sinPhaseArray)[slot] * cosTheta);
-        updateInputCoefficients (slot);
-    }
-
-    void ResonatorBank::updateInputCoefficients (int slot) noexcept
+    void ResonatorBank::updateSlots (int first, int slots) noexcept
     {
         const auto signs = polaritySelector > 0.0f ? signAArray : polaritySelector == 0.0f ? signBArray : signFixedArray;
-        const auto amplitude = std::sqrt ((array (a2Array)[slot] + 1.0f) * 0.5f) * array (gainArray)[slot] * array (signs)[slot];
 
-        array (b0Array)[slot] = array (inputPhaseArray)[slot] * amplitude;
-        array (b1Array)[slot] = amplitude * array (delayedInputPhaseArray)[slot];
+        const ResonatorCoefficients c { array (decayRateArray), array (cosThetaArray), array (sinThetaArray),
+                                        array (cosPhaseArray), array (sinPhaseArray), array (gainArray), array (signs),
+                                        array (radiusArray), array (a1Array), array (a2Array), array (inputPhaseArray),
+                                        array (delayedInputPhaseArray), array (b0Array), array (b1Array) };
+
+        // Without a sample rate every slot is inert (r = 0) rather than NaN; setSampleRate recomputes them.
+        ResonatorKernel::computeCoefficients (c, first, slots, sampleRate);
     }
 
     ResonatorSlots ResonatorBank::getSlots() noexcept

@@ -107,9 +107,8 @@ namespace nv::corvel
         const float* array (Array a) const noexcept { return arrays + (std::size_t) a * stride; }
 
         void updateTheta (int slot) noexcept;
-        void updateRadius (int slot) noexcept;
-        void updateCoefficients (int slot) noexcept;
-        void updateInputCoefficients (int slot) noexcept;
+        /** Radius, then recursion and input coefficients, of slots [first, first + slots). */
+        void updateSlots (int first, int slots) noexcept;
         float runKernel (int start, int slots, const float* input, float* output, int n, bool inputIsClear) noexcept;
         void runSlots (const float* input, float* output, int n, bool inputIsClear) noexcept;
         void guardOutput (float* output, int n) noexcept;

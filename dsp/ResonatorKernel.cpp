@@ -8,6 +8,7 @@
 #define HWY_TARGET_INCLUDE "dsp/ResonatorKernel.cpp"
 #include <hwy/foreach_target.h> // IWYU pragma: keep
 #include <hwy/highway.h>
+#include <hwy/contrib/math/math-inl.h>
 
 HWY_BEFORE_NAMESPACE();
 namespace nv::corvel::HWY_NAMESPACE
@@ -196,6 +197,36 @@ namespace nv::corvel::HWY_NAMESPACE
         return hn::GetLane (hn::SumOfLanes (d, sum));
     }
 
+    void coefficientSlots (const ResonatorCoefficients& c, int start, int count, float sampleRate)
+    {
+        const D d;
+        const auto N = (int) hn::Lanes (d);
+        const V one = hn::Set (d, 1.0f), half = hn::Set (d, 0.5f), two = hn::Set (d, 2.0f), fs = hn::Set (d, sampleRate);
+
+        // The last vector may reach into the padding; only its live lanes are stored.
+        for (int k = start; k < start + count; k += N)
+        {
+            const auto live = hn::FirstN (d, (size_t) (start + count - k));
+            const auto store = [&] (V v, float* p) { hn::BlendedStore (v, live, d, p + k); };
+
+            const V e = hn::Exp (d, hn::Div (hn::Neg (hn::LoadU (d, c.decayRate + k)), fs));
+            const V r = sampleRate > 0.0f ? hn::IfThenElse (hn::Le (e, one), e, one) : hn::Zero (d); // NaN gives 1
+            const V cosTheta = hn::LoadU (d, c.cosTheta + k), sinTheta = hn::LoadU (d, c.sinTheta + k);
+            const V cosPhase = hn::LoadU (d, c.cosPhase + k), sinPhase = hn::LoadU (d, c.sinPhase + k);
+            const V a2 = hn::Neg (hn::Mul (r, r));
+            const V delayed = hn::Mul (r, hn::Sub (hn::Mul (cosPhase, sinTheta), hn::Mul (sinPhase, cosTheta)));
+            const V amplitude = hn::Mul (hn::Mul (hn::Sqrt (hn::Mul (hn::Add (a2, one), half)), hn::LoadU (d, c.gain + k)), hn::LoadU (d, c.sign + k));
+
+            store (r, c.radius);
+            store (hn::Mul (hn::Mul (two, r), cosTheta), c.a1);
+            store (a2, c.a2);
+            store (sinPhase, c.inputPhase);
+            store (delayed, c.delayedInputPhase);
+            store (hn::Mul (sinPhase, amplitude), c.b0);
+            store (hn::Mul (amplitude, delayed), c.b1);
+        }
+    }
+
     const char* targetName() { return hwy::TargetName (HWY_TARGET); }
 } // namespace nv::corvel::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
@@ -205,6 +236,7 @@ namespace nv::corvel
 {
     HWY_EXPORT (processSlots);
     HWY_EXPORT (ringingEnergySlots);
+    HWY_EXPORT (coefficientSlots);
     HWY_EXPORT (targetName);
 
     float ResonatorKernel::process (const ResonatorSlots& slots, int start, int count, const float* input, float* output, int n, bool inputIsClear, float lastInput) noexcept
@@ -215,6 +247,11 @@ namespace nv::corvel
     float ResonatorKernel::ringingEnergy (const ResonatorSlots& slots, const float* weights, int count) noexcept
     {
         return HWY_DYNAMIC_DISPATCH (ringingEnergySlots) (slots, weights, count);
+    }
+
+    void ResonatorKernel::computeCoefficients (const ResonatorCoefficients& c, int start, int count, float sampleRate) noexcept
+    {
+        HWY_DYNAMIC_DISPATCH (coefficientSlots) (c, start, count, sampleRate);
     }
 
     const char* ResonatorKernel::activeTargetName() noexcept
