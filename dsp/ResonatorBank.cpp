@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -128,24 +129,39 @@ namespace nv::corvel
         auto* frequency = array (frequencyArray);
         auto* gain = array (gainArray);
         auto* decayRate = array (decayRateArray);
+        slots = std::clamp (slots, 0, capacity);
+
+        std::array<std::int32_t, 1024> changed;
         int first = slots, last = -1;
 
-        for (int k = 0; k < slots; ++k)
+        for (int base = 0; base < slots; base += (int) changed.size())
         {
-            const auto rate = ln1000 / decaySeconds[k];
-            const bool newFrequency = frequency[k] != hz[k];
+            const auto n = std::min (slots - base, (int) changed.size());
+            const auto* f = hz + base;
+            const auto* g = linearGains + base;
+            const auto* t = decaySeconds + base;
 
-            if (! newFrequency && decayRate[k] == rate && gain[k] == linearGains[k])
-                continue;
+            // A branch-free pass the compiler vectorises: most hand-overs change few slots, or all in the same way.
+            for (int j = 0; j < n; ++j)
+                changed[(size_t) j] = (frequency[base + j] != f[j]) | (gain[base + j] != g[j]) | (decayRate[base + j] != ln1000 / t[j]);
 
-            frequency[k] = hz[k];
-            decayRate[k] = rate;
-            gain[k] = linearGains[k];
-            first = std::min (first, k);
-            last = k;
+            for (int j = 0; j < n; ++j)
+            {
+                if (changed[(size_t) j] == 0)
+                    continue;
 
-            if (newFrequency)
-                updateTheta (k);
+                const auto k = base + j;
+                first = std::min (first, k);
+                last = k;
+                gain[k] = g[j];
+                decayRate[k] = ln1000 / t[j];
+
+                if (frequency[k] != f[j])
+                {
+                    frequency[k] = f[j];
+                    updateTheta (k);
+                }
+            }
         }
 
         // Unchanged slots in between come out exactly as they were: one formula, vectorised, for every slot.
