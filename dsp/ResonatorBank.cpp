@@ -131,37 +131,61 @@ namespace nv::corvel
         auto* decayRate = array (decayRateArray);
         slots = std::clamp (slots, 0, capacity);
 
-        std::array<std::int32_t, 1024> changed;
+        // Stretches of branch-free passes the compiler vectorises; only new frequencies take a slot at a time.
+        constexpr int stretch = 256;
+        std::array<float, stretch> rates;
+        std::array<std::int32_t, stretch> changed, newFrequency;
         int first = slots, last = -1;
 
-        for (int base = 0; base < slots; base += (int) changed.size())
+        for (int base = 0; base < slots; base += stretch)
         {
-            const auto n = std::min (slots - base, (int) changed.size());
+            const auto n = std::min (slots - base, stretch);
+            auto* frequencies = frequency + base;
             const auto* f = hz + base;
             const auto* g = linearGains + base;
             const auto* t = decaySeconds + base;
 
-            // A branch-free pass the compiler vectorises: most hand-overs change few slots, or all in the same way.
             for (int j = 0; j < n; ++j)
-                changed[(size_t) j] = (frequency[base + j] != f[j]) | (gain[base + j] != g[j]) | (decayRate[base + j] != ln1000 / t[j]);
+                rates[(size_t) j] = ln1000 / t[j];
+
+            std::int32_t anyFrequency = 0, anyChange = 0;
 
             for (int j = 0; j < n; ++j)
             {
-                if (changed[(size_t) j] == 0)
-                    continue;
-
-                const auto k = base + j;
-                first = std::min (first, k);
-                last = k;
-                gain[k] = g[j];
-                decayRate[k] = ln1000 / t[j];
-
-                if (frequency[k] != f[j])
-                {
-                    frequency[k] = f[j];
-                    updateTheta (k);
-                }
+                const std::int32_t moved = frequencies[j] != f[j];
+                newFrequency[(size_t) j] = moved;
+                changed[(size_t) j] = moved | (gain[base + j] != g[j]) | (decayRate[base + j] != rates[(size_t) j]);
+                anyFrequency |= moved;
+                anyChange |= changed[(size_t) j];
             }
+
+            std::copy (g, g + n, gain + base);
+            std::copy (rates.begin(), rates.begin() + n, decayRate + base);
+
+            if (anyFrequency != 0)
+                for (int j = 0; j < n; ++j)
+                    if (newFrequency[(size_t) j] != 0)
+                    {
+                        frequencies[j] = f[j];
+                        updateTheta (base + j);
+                    }
+
+            if (anyChange == 0)
+                continue;
+
+            for (int j = 0; j < n; ++j)
+                if (changed[(size_t) j] != 0)
+                {
+                    first = std::min (first, base + j);
+                    break;
+                }
+
+            for (int j = n; --j >= 0;)
+                if (changed[(size_t) j] != 0)
+                {
+                    last = base + j;
+                    break;
+                }
         }
 
         // Unchanged slots in between come out exactly as they were: one formula, vectorised, for every slot.
