@@ -36,6 +36,12 @@ namespace
         nv::corvel::ResonatorBank bank (1000);
         bank.setSampleRate (48000.0f);
         bank.setCount (resonators);
+
+        // Undamped, so that the ringing case never decays into the bank's rest and keeps timing the recursion.
+        if (ringing)
+            for (int k = 0; k < resonators; ++k)
+                bank.setDecayRate (k, 0.0f);
+
         const auto input = benchInput();
         const std::vector<float> silence (blockSize, 0.0f);
         std::vector<float> output (blockSize);
