@@ -63,7 +63,7 @@ namespace
     }
 
     // Eight instances take turns block by block, as in a host, through ten minutes of audio: 30 s of noise and
-    // 30 s of silence by turns. Compares the resident set after the first minute with the one at the end.
+    // 30 s of silence by turns. Compares the resident set at the end with the one after the first and the fifth minute.
     void eightInstancesTenMinutes (benchmark::State& state)
     {
         constexpr int instances = 8;
@@ -78,7 +78,8 @@ namespace
             for (int i = 0; i < instances; ++i)
                 all.push_back (preparedInstance());
 
-            double afterFirstMinute = 0.0;
+            // Reading the figure allocates once itself (the stream buffer): do it before the first one counts.
+            double afterFirstMinute = corvel_bench::residentBytes(), afterFifthMinute = 0.0;
 
             for (int block = 0; block < 10 * blocksPerMinute; ++block)
             {
@@ -89,9 +90,13 @@ namespace
 
                 if (block == blocksPerMinute - 1)
                     afterFirstMinute = corvel_bench::residentBytes();
+
+                if (block == 5 * blocksPerMinute - 1)
+                    afterFifthMinute = corvel_bench::residentBytes();
             }
 
             state.counters["growth_KiB"] = (corvel_bench::residentBytes() - afterFirstMinute) / 1024.0;
+            state.counters["growth_last5_KiB"] = (corvel_bench::residentBytes() - afterFifthMinute) / 1024.0;
             state.counters["MiB_total"] = corvel_bench::residentBytes() / (1024.0 * 1024.0);
         }
     }
