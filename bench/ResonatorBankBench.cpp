@@ -37,10 +37,10 @@ namespace
         bank.setSampleRate (48000.0f);
         bank.setCount (resonators);
 
-        // Undamped, so that the ringing case never decays into the bank's rest and keeps timing the recursion.
+        // A 1000 s decay: the ringing case must not decay into the bank's rest, which would stop the recursion it times.
         if (ringing)
             for (int k = 0; k < resonators; ++k)
-                bank.setDecayRate (k, 0.0f);
+                bank.setDecayRate (k, nv::corvel::ResonatorBank::ln1000 / 1000.0f);
 
         const auto input = benchInput();
         const std::vector<float> silence (blockSize, 0.0f);
