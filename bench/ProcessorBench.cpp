@@ -1,44 +1,166 @@
-// The whole processor (two banks, filters, width, levels) as a host drives it.
+// The whole processor (two banks, filters, width, levels, limiter) as a host drives it: stereo, 48 kHz.
 #include "processor/CorvelProcessor.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
+    constexpr double sampleRate = 48000.0;
+    constexpr int noiseLength = 48000;
+
+    struct Rig
+    {
+        Rig (int blockSize, int resonators)
+            : block (blockSize), buffer (2, blockSize), noise (2, noiseLength)
+        {
+            processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
+            processor.prepareToPlay (sampleRate, blockSize);
+            processor.getParams().numModes->setValue (skelda::Param::fromHost, nullptr, resonators);
+            processor.getParams().width->setValue (skelda::Param::fromHost, nullptr, 100.0);
+
+            juce::Random random (7);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < noiseLength; ++i)
+                    noise.setSample (ch, i, (random.nextFloat() - 0.5f) * 0.1f);
+        }
+
+        // One block of the looped noise; hosts hand over fresh data each block too.
+        void loud()
+        {
+            const auto start = position;
+            position = (position + block) % (noiseLength - block);
+
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, noise, ch, start, block);
+
+            processor.processBlock (buffer, midi);
+        }
+
+        void silent()
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+        }
+
+        bool atRest() const { return processor.getBank (0).isAtRest() && processor.getBank (1).isAtRest(); }
+
+        const int block;
+        CorvelProcessor processor;
+        juce::AudioBuffer<float> buffer, noise;
+        juce::MidiBuffer midi;
+        int position = 0;
+    };
+
+    // Seconds of audio per second of CPU.
+    void reportRealTime (benchmark::State& state, int blockSize)
+    {
+        state.counters["x_realtime"] = benchmark::Counter (static_cast<double> (state.iterations()) * blockSize / sampleRate,
+                                                           benchmark::Counter::kIsRate);
+    }
+
     void processorAtBlockSize (benchmark::State& state)
     {
         const auto blockSize = static_cast<int> (state.range (0));
-        const auto resonators = static_cast<int> (state.range (1));
-        constexpr double sampleRate = 48000.0;
-
-        CorvelProcessor processor;
-        processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
-        processor.prepareToPlay (sampleRate, blockSize);
-        processor.getParams().numModes->setValue (skelda::Param::fromHost, nullptr, resonators);
-        processor.getParams().width->setValue (skelda::Param::fromHost, nullptr, 100.0);
-
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-        juce::Random random (7);
+        Rig rig (blockSize, static_cast<int> (state.range (1)));
 
         for (auto _ : state)
         {
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample (ch, i, (random.nextFloat() - 0.5f) * 0.1f);
-
-            processor.processBlock (buffer, midi);
-            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+            rig.loud();
+            benchmark::DoNotOptimize (rig.buffer.getReadPointer (0));
         }
 
-        // Seconds of audio per second of CPU: the real-time factor.
-        state.counters["x_realtime"] = benchmark::Counter (static_cast<double> (state.iterations()) * blockSize / sampleRate,
-                                                           benchmark::Counter::kIsRate);
+        reportRealTime (state, blockSize);
+    }
+
+    // Silent input after the tail has died away: the banks rest.
+    void silentBlock (benchmark::State& state)
+    {
+        const auto blockSize = static_cast<int> (state.range (0));
+        Rig rig (blockSize, 1000);
+        rig.loud();
+
+        for (int i = 0; i < 60 * 48000 / blockSize && ! rig.atRest(); ++i)
+            rig.silent();
+
+        if (! rig.atRest())
+            state.SkipWithError ("the banks never came to rest");
+
+        for (auto _ : state)
+        {
+            rig.silent();
+            benchmark::DoNotOptimize (rig.buffer.getReadPointer (0));
+        }
+
+        reportRealTime (state, blockSize);
+    }
+
+    // Every block of a tail from a loud block down to rest, averaged; re-excited (untimed) whenever it comes to rest.
+    // Range 1: 0 runs the host frame (flush-to-zero on), 1 calls the audio path directly, without it.
+    void decayingTail (benchmark::State& state)
+    {
+        const auto blockSize = static_cast<int> (state.range (0));
+        const bool flushToZero = state.range (1) == 0;
+        Rig rig (blockSize, 1000);
+        rig.processor.getParams().masterDecay->setValue (skelda::Param::fromHost, nullptr, 0.3);
+        rig.loud();
+        int tails = 0;
+
+        for (auto _ : state)
+        {
+            rig.buffer.clear();
+
+            if (flushToZero)
+                rig.processor.processBlock (rig.buffer, rig.midi);
+            else
+                rig.processor.processAudio (rig.buffer);
+
+            benchmark::DoNotOptimize (rig.buffer.getReadPointer (0));
+
+            if (rig.atRest())
+            {
+                state.PauseTiming();
+                rig.loud();
+                ++tails;
+                state.ResumeTiming();
+            }
+        }
+
+        state.counters["tails"] = tails;
+        reportRealTime (state, blockSize);
+    }
+
+    // Host automation of one parameter on every block. Range 1: 0 none, 1 "masterDecay", 2 "numModes".
+    void automatedBlock (benchmark::State& state)
+    {
+        const auto blockSize = static_cast<int> (state.range (0));
+        const auto which = state.range (1);
+        Rig rig (blockSize, 1000);
+        auto& params = rig.processor.getParams();
+        bool flip = false;
+
+        for (auto _ : state)
+        {
+            flip = ! flip;
+
+            if (which == 1)
+                params.masterDecay->setValue (skelda::Param::fromHost, nullptr, flip ? 1.5 : 1.51);
+            else if (which == 2)
+                params.numModes->setValue (skelda::Param::fromHost, nullptr, flip ? 996 : 1000);
+
+            rig.loud();
+            benchmark::DoNotOptimize (rig.buffer.getReadPointer (0));
+        }
+
+        state.SetLabel (which == 0 ? "none" : which == 1 ? "masterDecay" : "numModes");
+        reportRealTime (state, blockSize);
     }
 }
 
 BENCHMARK (processorAtBlockSize)
     ->ArgNames ({ "block", "resonators" })
-    ->ArgsProduct ({ { 1, 32, 64, 128, 256, 512, 1024 }, { 1000 } })
-    ->Args ({ 512, 10 })
-    ->Args ({ 512, 200 });
+    ->ArgsProduct ({ { 1, 32, 64, 128, 256, 512, 1024 }, { 10, 200, 1000 } });
+
+BENCHMARK (silentBlock)->ArgName ("block")->Arg (1)->Arg (32)->Arg (512);
+BENCHMARK (decayingTail)->ArgNames ({ "block", "noFTZ" })->ArgsProduct ({ { 32, 512 }, { 0, 1 } });
+BENCHMARK (automatedBlock)->ArgNames ({ "block", "param" })->ArgsProduct ({ { 32, 512 }, { 0, 1, 2 } });

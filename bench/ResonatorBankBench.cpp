@@ -36,6 +36,12 @@ namespace
         nv::corvel::ResonatorBank bank (1000);
         bank.setSampleRate (48000.0f);
         bank.setCount (resonators);
+
+        // A 1000 s decay: the ringing case must not decay into the bank's rest, which would stop the recursion it times.
+        if (ringing)
+            for (int k = 0; k < resonators; ++k)
+                bank.setDecayRate (k, nv::corvel::ResonatorBank::ln1000 / 1000.0f);
+
         const auto input = benchInput();
         const std::vector<float> silence (blockSize, 0.0f);
         std::vector<float> output (blockSize);

@@ -279,8 +279,9 @@ void CorvelSpectrumBuilder::computeSlots (int first, int count)
             f += u;
 
         spectrum.frequencies[slot] = f;
-        spectrum.gains[slot] = gainAt (f);
-        spectrum.decayTimes[slot] = decayTimeAt (f);
+        slotCurveBins[slot] = binOf (f, curveBins);
+        spectrum.gains[slot] = gainOf (slot);
+        spectrum.decayTimes[slot] = decayTimeOf (slot);
     }
 
     notify ([this] (Listener& l) { l.gainsChanged (this); });
@@ -289,20 +290,20 @@ void CorvelSpectrumBuilder::computeSlots (int first, int count)
     notify ([this] (Listener& l) { l.spectrumChanged (this); });
 }
 
-float CorvelSpectrumBuilder::decayTimeAt (float hz) const noexcept
+float CorvelSpectrumBuilder::decayTimeOf (size_t slot) const noexcept
 {
-    return (decaySamples[static_cast<size_t> (binOf (hz, curveBins))] * 1.9f + 0.1f) * masterDecay;
+    return (decaySamples[static_cast<size_t> (slotCurveBins[slot])] * 1.9f + 0.1f) * masterDecay;
 }
 
-float CorvelSpectrumBuilder::gainAt (float hz) const noexcept
+float CorvelSpectrumBuilder::gainOf (size_t slot) const noexcept
 {
-    return amplitudeSamples[static_cast<size_t> (binOf (hz, curveBins))];
+    return amplitudeSamples[static_cast<size_t> (slotCurveBins[slot])];
 }
 
 void CorvelSpectrumBuilder::rebuildDecays (bool causedByMasterDecay)
 {
     for (size_t k = 0; k < static_cast<size_t> (spectrum.resonatorCount); ++k)
-        spectrum.decayTimes[k] = decayTimeAt (spectrum.frequencies[k]);
+        spectrum.decayTimes[k] = decayTimeOf (k);
 
     notify ([this, causedByMasterDecay] (Listener& l) { l.decaysChanged (this, causedByMasterDecay); });
     notify ([this] (Listener& l) { l.spectrumChanged (this); });
@@ -311,7 +312,7 @@ void CorvelSpectrumBuilder::rebuildDecays (bool causedByMasterDecay)
 void CorvelSpectrumBuilder::rebuildGains()
 {
     for (size_t k = 0; k < static_cast<size_t> (spectrum.resonatorCount); ++k)
-        spectrum.gains[k] = gainAt (spectrum.frequencies[k]);
+        spectrum.gains[k] = gainOf (k);
 
     notify ([this] (Listener& l) { l.gainsChanged (this); });
     notify ([this] (Listener& l) { l.spectrumChanged (this); });

@@ -114,8 +114,8 @@ private:
     void rebuildDecays (bool causedByMasterDecay);
     void rebuildGains();
     void setCount (int n);
-    float decayTimeAt (float hz) const noexcept;
-    float gainAt (float hz) const noexcept;
+    float decayTimeOf (size_t slot) const noexcept;
+    float gainOf (size_t slot) const noexcept;
     void publish();
 
     template <typename Callback>
@@ -145,6 +145,7 @@ private:
     std::array<float, densityBins> densityCurveSamples {}, densitySamples {}, cumulativeDensity {}, constraintMask {};
     std::array<float, curveBins> decaySamples {}, amplitudeSamples {};
     std::array<float, maxSlots> partials {}, uniforms {};
+    std::array<int, maxSlots> slotCurveBins {}; // bin of each slot's frequency among curveBins, kept with the frequency
     int partialCount = 0;
     nv::corvel::Spectrum spectrum;
     bool constraintOff = true;

@@ -18,6 +18,9 @@ namespace skelda
         void setFeedback (float k) noexcept;
         void setInputGain (float g) noexcept { inputGain = g; }
 
+        /** Both states zero: silence in gives exact silence out. */
+        bool isAtRest() const noexcept { return s1 == 0.0f && s2 == 0.0f; }
+
         float getG() const noexcept { return G; }
         float getA() const noexcept { return A; }
 

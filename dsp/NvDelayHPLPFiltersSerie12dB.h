@@ -14,6 +14,8 @@ namespace skelda
         void processBlock (float* p, int n) noexcept override;
         float processSample (float x) noexcept override;
 
+        bool isAtRest() const noexcept { return highPass.isAtRest() && lowPass.isAtRest(); }
+
         NvDelayHiPassFilter12dB& getHighPass() noexcept { return highPass; }
         NvDelayLowPassFilter12dB& getLowPass() noexcept { return lowPass; }
 

@@ -3,8 +3,11 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace nv::corvel
 {
@@ -49,17 +52,21 @@ namespace nv::corvel
             array (randomAArray)[k] = randomA.nextFloat();
             array (randomBArray)[k] = randomB.nextFloat();
 
+            // The polarity of each selector case as a factor, so that coefficient updates do not branch on random bits.
+            const bool fixedNegative = (k & 3) >= 2;
+            array (signAArray)[k] = fixedNegative || array (randomAArray)[k] > 0.5f ? -1.0f : 1.0f;
+            array (signBArray)[k] = fixedNegative || array (randomBArray)[k] > 0.5f ? -1.0f : 1.0f;
+            array (signFixedArray)[k] = fixedNegative ? -1.0f : 1.0f;
+
             const auto phi = twoPi * phase.nextFloat();
             array (cosPhaseArray)[k] = std::cos (phi);
             array (sinPhaseArray)[k] = std::sin (phi);
         }
 
         for (int k = 0; k < capacity; ++k)
-        {
             updateTheta (k);
-            updateRadius (k);
-            updateCoefficients (k);
-        }
+
+        updateSlots (0, capacity);
 
         for (int k = 0; k < m; ++k)
         {
@@ -77,11 +84,9 @@ namespace nv::corvel
             radiansPerHz = sampleRate > 0.0f ? twoPi / sampleRate : 0.0f;
 
             for (int k = 0; k < capacity; ++k)
-            {
                 updateTheta (k);
-                updateRadius (k);
-                updateCoefficients (k);
-            }
+
+            updateSlots (0, capacity);
         }
 
         clearState();
@@ -96,7 +101,7 @@ namespace nv::corvel
         const auto before = ringing (slot);
         array (frequencyArray)[slot] = hz;
         updateTheta (slot);
-        updateCoefficients (slot);
+        updateSlots (slot, 1);
         keepRinging (slot, before);
     }
 
@@ -107,7 +112,7 @@ namespace nv::corvel
             return;
 
         array (gainArray)[slot] = linearGain;
-        updateInputCoefficients (slot);
+        updateSlots (slot, 1);
     }
 
     void ResonatorBank::setDecayRate (int slot, float ratePerSecond)
@@ -118,17 +123,114 @@ namespace nv::corvel
 
         const auto before = ringing (slot);
         array (decayRateArray)[slot] = ratePerSecond;
-        updateRadius (slot);
-        updateCoefficients (slot);
+        updateSlots (slot, 1);
         keepRinging (slot, before);
+    }
+
+    void ResonatorBank::setSlots (const float* hz, const float* linearGains, const float* decaySeconds, int slots) noexcept
+    {
+        jassert (slots <= capacity);
+        auto* frequency = array (frequencyArray);
+        auto* gain = array (gainArray);
+        auto* decayRate = array (decayRateArray);
+        slots = std::clamp (slots, 0, capacity);
+
+        // Stretches of branch-free passes the compiler vectorises; only new frequencies take a slot at a time.
+        constexpr int stretch = 256;
+        std::array<float, stretch> rates;
+        std::array<std::int32_t, stretch> changed, newFrequency;
+        int first = slots, last = -1;
+
+        for (int base = 0; base < slots; base += stretch)
+        {
+            const auto n = std::min (slots - base, stretch);
+            auto* frequencies = frequency + base;
+            const auto* f = hz + base;
+            const auto* g = linearGains + base;
+            const auto* t = decaySeconds + base;
+
+            for (int j = 0; j < n; ++j)
+                rates[(size_t) j] = ln1000 / t[j];
+
+            std::int32_t anyFrequency = 0, anyChange = 0;
+
+            for (int j = 0; j < n; ++j)
+            {
+                const std::int32_t moved = frequencies[j] != f[j];
+                newFrequency[(size_t) j] = moved;
+                changed[(size_t) j] = moved | (gain[base + j] != g[j]) | (decayRate[base + j] != rates[(size_t) j]);
+                anyFrequency |= moved;
+                anyChange |= changed[(size_t) j];
+            }
+
+            std::copy (g, g + n, gain + base);
+            std::copy (rates.begin(), rates.begin() + n, decayRate + base);
+
+            if (anyFrequency != 0)
+                for (int j = 0; j < n; ++j)
+                    if (newFrequency[(size_t) j] != 0)
+                    {
+                        array (retuneQuadratureArray)[base + j] = ringing (base + j).quadrature;
+                        array (retunedArray)[base + j] = 1.0f;
+                        frequencies[j] = f[j];
+                        updateTheta (base + j);
+                    }
+
+            if (anyChange == 0)
+                continue;
+
+            for (int j = 0; j < n; ++j)
+                if (changed[(size_t) j] != 0)
+                {
+                    first = std::min (first, base + j);
+                    break;
+                }
+
+            for (int j = n; --j >= 0;)
+                if (changed[(size_t) j] != 0)
+                {
+                    last = base + j;
+                    break;
+                }
+        }
+
+        if (last < first)
+            return;
+
+        // Unchanged slots in between come out exactly as they were: one formula, vectorised, for every slot.
+        const auto n = last - first + 1;
+        std::copy_n (array (radiusArray) + first, n, array (retuneRadiusArray) + first);
+        updateSlots (first, n);
+        keepRingingAfterHandOver (first, n);
+    }
+
+    // After a hand-over, every slot rings on with the amplitude and phase it had: a retuned slot through its saved
+    // quadrature part, a slot whose decay alone changed by scaling its older state sample by the radius ratio.
+    void ResonatorBank::keepRingingAfterHandOver (int first, int n) noexcept
+    {
+        const auto* oldRadius = array (retuneRadiusArray);
+        const auto* radius = array (radiusArray);
+        auto* retuned = array (retunedArray);
+        auto* y2 = array (y2Array);
+
+        for (int k = first; k < first + n; ++k)
+        {
+            if (retuned[k] != 0.0f)
+            {
+                keepRinging (k, { array (y1Array)[k], array (retuneQuadratureArray)[k] });
+                retuned[k] = 0.0f;
+            }
+            else
+            {
+                y2[k] = radius[k] > 0.0f ? y2[k] * (oldRadius[k] / radius[k]) : 0.0f;
+            }
+        }
     }
 
     void ResonatorBank::setPolaritySelector (float selector)
     {
         polaritySelector = selector;
-
-        for (int k = 0; k < capacity; ++k)
-            updateInputCoefficients (k);
+        updateSlots (0, capacity);
     }
 
     void ResonatorBank::setCount (int newCount) noexcept
@@ -141,6 +243,8 @@ namespace nv::corvel
         lastInput = 0.0f;
         std::fill_n (array (y1Array), capacity, 0.0f);
         std::fill_n (array (y2Array), capacity, 0.0f);
+        atRest = true;
+        samplesSinceRestCheck = 0;
     }
 
     // The two-pole state read as the amplitude and phase of the free oscillation y[n] = A r^n cos (n theta + phi):
@@ -168,47 +272,24 @@ namespace nv::corvel
     void ResonatorBank::updateTheta (int slot) noexcept
     {
         const auto theta = radiansPerHz * array (frequencyArray)[slot];
+        const auto sinTheta = std::sin (theta);
         array (cosThetaArray)[slot] = std::cos (theta);
-        array (sinThetaArray)[slot] = std::sin (theta);
+        array (sinThetaArray)[slot] = sinTheta;
+        // Near 0 and half the sample rate the amplitude is ill-defined: a large weight keeps such a slot ringing.
+        array (ringWeightArray)[slot] = 1.0f / std::max (sinTheta * sinTheta, 1.0e-12f);
     }
 
-    void ResonatorBank::updateRadius (int slot) noexcept
+    void ResonatorBank::updateSlots (int first, int slots) noexcept
     {
-        // Without a sample rate every slot is inert (r = 0) rather than NaN; setSampleRate recomputes it.
-        const auto r = sampleRate > 0.0f ? std::exp (-array (decayRateArray)[slot] / sampleRate) : 0.0f;
-        array (radiusArray)[slot] = r <= 1.0f ? r : 1.0f; // also maps NaN to 1
-    }
+        const auto signs = polaritySelector > 0.0f ? signAArray : polaritySelector == 0.0f ? signBArray : signFixedArray;
 
-    void ResonatorBank::updateCoefficients (int slot) noexcept
-    {
-        const auto r = array (radiusArray)[slot];
-        const auto cosTheta = array (cosThetaArray)[slot];
-        const auto sinTheta = array (sinThetaArray)[slot];
+        const ResonatorCoefficients c { array (decayRateArray), array (cosThetaArray), array (sinThetaArray),
+                                        array (cosPhaseArray), array (sinPhaseArray), array (gainArray), array (signs),
+                                        array (radiusArray), array (a1Array), array (a2Array), array (inputPhaseArray),
+                                        array (delayedInputPhaseArray), array (b0Array), array (b1Array) };
 
-        array (a1Array)[slot] = 2.0f * r * cosTheta;
-        array (a2Array)[slot] = -(r * r);
-        array (inputPhaseArray)[slot] = array (sinPhaseArray)[slot];
-        array (delayedInputPhaseArray)[slot] = r * (array (cosPhaseArray)[slot] * sinTheta - array (sinPhaseArray)[slot] * cosTheta);
-        updateInputCoefficients (slot);
-    }
-
-    void ResonatorBank::updateInputCoefficients (int slot) noexcept
-    {
-        auto amplitude = std::sqrt ((array (a2Array)[slot] + 1.0f) * 0.5f) * array (gainArray)[slot];
-
-        bool negate = false;
-        if ((slot & 3) >= 2)
-            negate = true;
-        else if (polaritySelector > 0.0f)
-            negate = array (randomAArray)[slot] > 0.5f;
-        else if (polaritySelector == 0.0f)
-            negate = array (randomBArray)[slot] > 0.5f;
-
-        if (negate)
-            amplitude = -amplitude;
-
-        array (b0Array)[slot] = array (inputPhaseArray)[slot] * amplitude;
-        array (b1Array)[slot] = amplitude * array (delayedInputPhaseArray)[slot];
+        // Without a sample rate every slot is inert (r = 0) rather than NaN; setSampleRate recomputes them.
+        ResonatorKernel::computeCoefficients (c, first, slots, sampleRate);
     }
 
     ResonatorSlots ResonatorBank::getSlots() noexcept
@@ -230,6 +311,60 @@ namespace nv::corvel
     }
 
     void ResonatorBank::process (const float* input, float* output, int n, bool inputIsClear) noexcept
+    {
+        if (inputIsClear && atRest)
+        {
+            std::fill_n (output, std::max (n, 0), 0.0f);
+            previousCount = count;
+            return;
+        }
+
+        atRest = false;
+        runSlots (input, output, n, inputIsClear);
+        guardOutput (output, n);
+
+        if (inputIsClear)
+            restIfQuiet (n);
+        else
+            samplesSinceRestCheck = 0;
+    }
+
+    void ResonatorBank::guardOutput (float* output, int n) noexcept
+    {
+        // Absolute values compared as bits: NaN and the infinities sort above every finite float, and the loop has no branch.
+        constexpr auto ceilingBits = std::bit_cast<std::uint32_t> (outputCeiling);
+        std::uint32_t loudest = 0;
+
+        for (int i = 0; i < n; ++i)
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, output + i, sizeof (bits));
+            loudest = std::max (loudest, bits & 0x7fffffffu);
+        }
+
+        if (loudest > ceilingBits)
+        {
+            clearState();
+            std::fill_n (output, n, 0.0f);
+        }
+    }
+
+    void ResonatorBank::restIfQuiet (int n) noexcept
+    {
+        samplesSinceRestCheck += n;
+
+        if (lastInput != 0.0f || samplesSinceRestCheck < restCheckInterval)
+            return;
+
+        samplesSinceRestCheck = 0;
+
+        // Each slot rings on with amplitude C_k, so |output| <= g · sum C_k <= g · sqrt (count · sum C_k^2), which is
+        // sqrt (sum C_k^2 / 2) with g = 1 / sqrt (2 · count). Below restLevel, zeros differ from the rest of the tail by less.
+        if (ResonatorKernel::ringingEnergy (getSlots(), array (ringWeightArray), count) < 2.0f * restLevel * restLevel)
+            clearState();
+    }
+
+    void ResonatorBank::runSlots (const float* input, float* output, int n, bool inputIsClear) noexcept
     {
         std::fill_n (output, std::max (n, 0), 0.0f);
 

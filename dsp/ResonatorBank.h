@@ -29,6 +29,10 @@ namespace nv::corvel
         /** Rate in nepers per second: ln(1000) / (60 dB decay time in seconds). */
         void setDecayRate (int slot, float ratePerSecond);
 
+        /** The three setters for slots [0, slots) at once, with decay times in seconds: what a new spectrum brings.
+            Same results as the single setters, in one pass; unchanged slots cost a comparison. */
+        void setSlots (const float* hz, const float* linearGains, const float* decaySeconds, int slots) noexcept;
+
         /** 0 (left bank) picks one polarity table, > 0 (right bank, the normalised width) the other; < 0 keeps slots 0 and 1 of every four positive. */
         void setPolaritySelector (float selector);
         float getPolaritySelector() const noexcept { return polaritySelector; }
@@ -38,10 +42,25 @@ namespace nv::corvel
         int getCount() const noexcept { return count; }
         int getCapacity() const noexcept { return capacity; }
 
+        /** Zeroes every slot's state and the previous input: the bank is at rest. */
         void clearState() noexcept;
 
-        /** Overwrites output with n samples; inputIsClear promises that the n input samples are all zero. */
+        /** Overwrites output with n samples; inputIsClear promises that the n input samples are all zero.
+
+            On silent input the bank checks, every restCheckInterval samples, a bound on every future output sample;
+            once it is below restLevel the state is zeroed and silent blocks cost no more than clearing the output,
+            until input returns. An output that is not finite or beyond outputCeiling zeroes the state and the block.
+        */
         void process (const float* input, float* output, int n, bool inputIsClear) noexcept;
+
+        /** True while every slot's state and the previous input are zero: silent input then gives exact zeros. */
+        bool isAtRest() const noexcept { return atRest; }
+
+        /** Linear, -120 dBFS. */
+        static constexpr float restLevel = 1.0e-6f;
+        static constexpr int restCheckInterval = 256;
+        /** Far beyond what any finite input below the processor's input ceiling can ring up to. */
+        static constexpr float outputCeiling = 1.0e15f;
 
         /** The derived values of one slot, for inspection. */
         struct SlotView
@@ -77,6 +96,13 @@ namespace nv::corvel
             a2Array,
             b0Array,
             b1Array,
+            ringWeightArray,
+            signAArray,
+            signBArray,
+            signFixedArray,
+            retunedArray,          // scratch of setSlots: 1 for a slot whose frequency moved
+            retuneQuadratureArray, // scratch of setSlots: such a slot's quadrature part before the move
+            retuneRadiusArray,     // scratch of setSlots: the radius before the update
             numArrays
         };
 
@@ -89,14 +115,19 @@ namespace nv::corvel
         };
         Ringing ringing (int slot) const noexcept;
         void keepRinging (int slot, Ringing before) noexcept;
+        void keepRingingAfterHandOver (int first, int n) noexcept;
         void updateTheta (int slot) noexcept;
-        void updateRadius (int slot) noexcept;
-        void updateCoefficients (int slot) noexcept;
-        void updateInputCoefficients (int slot) noexcept;
+        /** Radius, then recursion and input coefficients, of slots [first, first + slots). */
+        void updateSlots (int first, int slots) noexcept;
         float runKernel (int start, int slots, const float* input, float* output, int n, bool inputIsClear) noexcept;
+        void runSlots (const float* input, float* output, int n, bool inputIsClear) noexcept;
+        void guardOutput (float* output, int n) noexcept;
+        void restIfQuiet (int n) noexcept;
 
         int capacity = 0, previousCount = 1, count = 0;
         float sampleRate = 0.0f, radiansPerHz = 0.0f, lastInput = 0.0f, polaritySelector = 0.0f;
+        bool atRest = true;
+        int samplesSinceRestCheck = 0;
 
         std::size_t stride = 0; // floats per array: capacity plus the kernel's read padding, a multiple of 16 (64 bytes)
         std::vector<float> storage;

@@ -8,6 +8,7 @@
 #define HWY_TARGET_INCLUDE "dsp/ResonatorKernel.cpp"
 #include <hwy/foreach_target.h> // IWYU pragma: keep
 #include <hwy/highway.h>
+#include <hwy/contrib/math/math-inl.h>
 
 HWY_BEFORE_NAMESPACE();
 namespace nv::corvel::HWY_NAMESPACE
@@ -176,6 +177,56 @@ namespace nv::corvel::HWY_NAMESPACE
         return 0.0f;
     }
 
+    float ringingEnergySlots (const ResonatorSlots& s, const float* HWY_RESTRICT weights, int count)
+    {
+        const D d;
+        const size_t N = hn::Lanes (d);
+        const auto slots = (size_t) std::max (count, 0);
+        V sum = hn::Zero (d);
+
+        // Lanes past the last slot read the arrays' padding and are masked out.
+        for (size_t k = 0; k < slots; k += N)
+        {
+            const auto live = hn::FirstN (d, slots - k);
+            const V y1 = hn::LoadU (d, s.y1 + k), y2 = hn::LoadU (d, s.y2 + k);
+            const V quadratic = hn::NegMulAdd (hn::Mul (hn::LoadU (d, s.a1 + k), y1), y2,
+                                               hn::NegMulAdd (hn::Mul (hn::LoadU (d, s.a2 + k), y2), y2, hn::Mul (y1, y1)));
+            sum = hn::Add (sum, hn::IfThenElseZero (live, hn::Mul (hn::LoadU (d, weights + k), quadratic)));
+        }
+
+        return hn::GetLane (hn::SumOfLanes (d, sum));
+    }
+
+    void coefficientSlots (const ResonatorCoefficients& c, int start, int count, float sampleRate)
+    {
+        const D d;
+        const auto N = (int) hn::Lanes (d);
+        const V one = hn::Set (d, 1.0f), half = hn::Set (d, 0.5f), two = hn::Set (d, 2.0f), fs = hn::Set (d, sampleRate);
+
+        // The last vector may reach into the padding; only its live lanes are stored.
+        for (int k = start; k < start + count; k += N)
+        {
+            const auto live = hn::FirstN (d, (size_t) (start + count - k));
+            const auto store = [&] (V v, float* p) { hn::BlendedStore (v, live, d, p + k); };
+
+            const V e = hn::Exp (d, hn::Div (hn::Neg (hn::LoadU (d, c.decayRate + k)), fs));
+            const V r = sampleRate > 0.0f ? hn::IfThenElse (hn::Le (e, one), e, one) : hn::Zero (d); // NaN gives 1
+            const V cosTheta = hn::LoadU (d, c.cosTheta + k), sinTheta = hn::LoadU (d, c.sinTheta + k);
+            const V cosPhase = hn::LoadU (d, c.cosPhase + k), sinPhase = hn::LoadU (d, c.sinPhase + k);
+            const V a2 = hn::Neg (hn::Mul (r, r));
+            const V delayed = hn::Mul (r, hn::Sub (hn::Mul (cosPhase, sinTheta), hn::Mul (sinPhase, cosTheta)));
+            const V amplitude = hn::Mul (hn::Mul (hn::Sqrt (hn::Mul (hn::Add (a2, one), half)), hn::LoadU (d, c.gain + k)), hn::LoadU (d, c.sign + k));
+
+            store (r, c.radius);
+            store (hn::Mul (hn::Mul (two, r), cosTheta), c.a1);
+            store (a2, c.a2);
+            store (sinPhase, c.inputPhase);
+            store (delayed, c.delayedInputPhase);
+            store (hn::Mul (sinPhase, amplitude), c.b0);
+            store (hn::Mul (amplitude, delayed), c.b1);
+        }
+    }
+
     const char* targetName() { return hwy::TargetName (HWY_TARGET); }
 } // namespace nv::corvel::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
@@ -184,11 +235,23 @@ HWY_AFTER_NAMESPACE();
 namespace nv::corvel
 {
     HWY_EXPORT (processSlots);
+    HWY_EXPORT (ringingEnergySlots);
+    HWY_EXPORT (coefficientSlots);
     HWY_EXPORT (targetName);
 
     float ResonatorKernel::process (const ResonatorSlots& slots, int start, int count, const float* input, float* output, int n, bool inputIsClear, float lastInput) noexcept
     {
         return HWY_DYNAMIC_DISPATCH (processSlots) (slots, start, count, input, output, n, inputIsClear, lastInput);
+    }
+
+    float ResonatorKernel::ringingEnergy (const ResonatorSlots& slots, const float* weights, int count) noexcept
+    {
+        return HWY_DYNAMIC_DISPATCH (ringingEnergySlots) (slots, weights, count);
+    }
+
+    void ResonatorKernel::computeCoefficients (const ResonatorCoefficients& c, int start, int count, float sampleRate) noexcept
+    {
+        HWY_DYNAMIC_DISPATCH (coefficientSlots) (c, start, count, sampleRate);
     }
 
     const char* ResonatorKernel::activeTargetName() noexcept

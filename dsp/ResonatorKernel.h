@@ -15,6 +15,25 @@ namespace nv::corvel
         float* y2 = nullptr;
     };
 
+    /** The per-slot inputs and results of the coefficient formulas; padded like ResonatorSlots. */
+    struct ResonatorCoefficients
+    {
+        const float* decayRate = nullptr; // nepers per second
+        const float* cosTheta = nullptr;
+        const float* sinTheta = nullptr;
+        const float* cosPhase = nullptr;
+        const float* sinPhase = nullptr;
+        const float* gain = nullptr;
+        const float* sign = nullptr; // polarity, +1 or -1
+        float* radius = nullptr;
+        float* a1 = nullptr;
+        float* a2 = nullptr;
+        float* inputPhase = nullptr;
+        float* delayedInputPhase = nullptr;
+        float* b0 = nullptr;
+        float* b1 = nullptr;
+    };
+
     /** The vectorised resonator recursion; picks the widest instruction set of the running CPU. */
     struct ResonatorKernel
     {
@@ -25,6 +44,13 @@ namespace nv::corvel
             or 0 when inputIsClear (the block is all zeros and only lastInput still excites the slots).
         */
         static float process (const ResonatorSlots& slots, int start, int count, const float* input, float* output, int n, bool inputIsClear, float lastInput) noexcept;
+
+        /** Sum over slots [0, count) of weight · (y1² − a2 · y2² − a1 · y1 · y2). With weight 1 / sin²θ each term is
+            the squared amplitude of the slot's free ringing, which never grows again once the input is silent. */
+        static float ringingEnergy (const ResonatorSlots& slots, const float* weights, int count) noexcept;
+
+        /** Radius and coefficients of slots [start, start + count); a sample rate of 0 makes every slot inert. */
+        static void computeCoefficients (const ResonatorCoefficients& c, int start, int count, float sampleRate) noexcept;
 
         /** Name of the instruction set that process() currently dispatches to. */
         static const char* activeTargetName() noexcept;

@@ -31,6 +31,7 @@ namespace skelda
         bool isOn() const noexcept { return targetOn; }
         bool isIdle() const noexcept { return idle; }
         bool isFading() const noexcept { return fading; }
+        bool isSwitching() const noexcept { return switching; }
         /** Share of the filtered signal in the on/off fade, 0..1. */
         float getMix() const noexcept { return mix; }
 

@@ -2,9 +2,38 @@
 
 #include "plugin/gui/CorvelEditor.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 using namespace nv::corvel;
+
+namespace
+{
+    // Beyond +100 dBFS a sample is a fault upstream, not a signal: like NaN and the infinities it would fill the
+    // resonators and pin the safety limiter down for seconds.
+    constexpr float inputCeiling = 1.0e5f;
+
+    // Replaces non-finite and absurd samples by 0, without a branch per sample; true when all n are then zero.
+    bool sanitise (float* p, int n) noexcept
+    {
+        constexpr auto ceilingBits = std::bit_cast<std::uint32_t> (inputCeiling);
+        std::uint32_t any = 0;
+
+        for (int i = 0; i < n; ++i)
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, p + i, sizeof (bits));
+            const auto magnitude = bits & 0x7fffffffu;
+            const auto keep = 0u - static_cast<std::uint32_t> (magnitude <= ceilingBits);
+            any |= magnitude & keep;
+            bits &= keep;
+            std::memcpy (p + i, &bits, sizeof (bits));
+        }
+
+        return any == 0;
+    }
+}
 
 CorvelProcessor::CorvelProcessor()
     : skelda::PluginProcessor (BusesProperties()
@@ -112,8 +141,9 @@ void CorvelProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
 
 bool CorvelProcessor::takeFlag (std::atomic<int>& flag) noexcept
 {
+    // A plain load first: the locked exchange is paid only when the flag is up.
     int expected = 1;
-    return flag.compare_exchange_strong (expected, 0);
+    return flag.load (std::memory_order_relaxed) == 1 && flag.compare_exchange_strong (expected, 0);
 }
 
 void CorvelProcessor::clearResonatorsAndFilters() noexcept
@@ -195,6 +225,10 @@ void CorvelProcessor::runResonators (juce::AudioBuffer<float>& buffer, int n)
         banks[1]->process (dryBuffer.getReadPointer (1), buffer.getWritePointer (1), n, inputClear);
     else if (numOutputChannels >= 2)
         buffer.copyFrom (1, 0, buffer, 0, 0, n);
+
+    // Resting banks give (near enough) zeros: a buffer marked clear lets every later stage skip its work.
+    if (inputClear && banks[0]->isAtRest() && (numInputChannels < 2 || banks[1]->isAtRest()))
+        buffer.clear();
 }
 
 void CorvelProcessor::runOutputFilters (juce::AudioBuffer<float>& buffer, int n)
@@ -212,13 +246,18 @@ void CorvelProcessor::runOutputFilters (juce::AudioBuffer<float>& buffer, int n)
         if (on != cf.filter.isOn())
             cf.filter.setOn (on);
 
-        auto* p = buffer.getWritePointer (ch);
-
         if (! on)
         {
-            cf.filter.processBlock (p, n);
+            cf.filter.processBlock (buffer.getWritePointer (ch), n);
             continue;
         }
+
+        // Silence through a settled filter at rest stays silence.
+        if (buffer.hasBeenCleared() && cf.pair->isAtRest() && cf.hipassSmoother.isDone() && cf.lowpassSmoother.isDone()
+            && ! cf.filter.isFading() && ! cf.filter.isSwitching())
+            continue;
+
+        auto* p = buffer.getWritePointer (ch);
 
         auto& hp = cf.pair->getHighPass();
         auto& lp = cf.pair->getLowPass();
@@ -239,10 +278,18 @@ void CorvelProcessor::runOutputFilters (juce::AudioBuffer<float>& buffer, int n)
 
 void CorvelProcessor::mixWidth (juce::AudioBuffer<float>& buffer, int n)
 {
+    const auto cross = (1.0f - width.load()) * 0.5f;
+
+    if (buffer.hasBeenCleared())
+    {
+        // Nothing to mix; the ramps still move on.
+        widthDirectRamp.apply (buffer, 2, n, std::sqrt (1.0f - cross));
+        widthCrossRamp.apply (buffer, 2, n, std::sqrt (cross));
+        return;
+    }
+
     wetBuffer.copyFrom (0, 0, buffer, 0, 0, n);
     wetBuffer.copyFrom (1, 0, buffer, 1, 0, n);
-
-    const auto cross = (1.0f - width.load()) * 0.5f;
     widthDirectRamp.apply (buffer, 2, n, std::sqrt (1.0f - cross));
     widthCrossRamp.apply (wetBuffer, 2, n, std::sqrt (cross));
 
@@ -252,21 +299,13 @@ void CorvelProcessor::mixWidth (juce::AudioBuffer<float>& buffer, int n)
 
 void CorvelProcessor::takeSpectrum (bool countChanged) noexcept
 {
-    constexpr float ln1000 = 6.9077554f;
     const auto& spectrum = builder.getAcquiredSpectrum();
     const auto newCount = modeCount.load();
 
     for (auto& bank : banks)
     {
         const auto slots = juce::jmin (nv::corvel::Spectrum::maxSlots, juce::jmax (bank->getCount(), countChanged ? newCount : 0));
-
-        for (int k = 0; k < slots; ++k)
-        {
-            const auto slot = static_cast<size_t> (k);
-            bank->setFrequency (k, spectrum.frequencies[slot]);
-            bank->setGain (k, spectrum.gains[slot]);
-            bank->setDecayRate (k, ln1000 / spectrum.decayTimes[slot]);
-        }
+        bank->setSlots (spectrum.frequencies.data(), spectrum.gains.data(), spectrum.decayTimes.data(), slots);
 
         if (countChanged)
             bank->setCount (newCount);
@@ -278,13 +317,8 @@ void CorvelProcessor::processAudio (juce::AudioBuffer<float>& buffer)
     const auto n = buffer.getNumSamples();
     bool silent = true;
 
-    for (int ch = 0; ch < buffer.getNumChannels() && silent; ++ch)
-    {
-        const auto* p = buffer.getReadPointer (ch);
-
-        for (int i = 0; i < n && silent; ++i)
-            silent = p[i] == 0.0f;
-    }
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        silent = sanitise (buffer.getWritePointer (ch), n) && silent;
 
     if (silent)
         buffer.clear();
@@ -316,8 +350,11 @@ void CorvelProcessor::processAudio (juce::AudioBuffer<float>& buffer)
     if (numOutputChannels >= 2)
         buffer.addFrom (1, 0, dryBuffer, 1, 0, n);
 
-    limiters[0].process (buffer.getWritePointer (0), n);
-    limiters[1].process (buffer.getWritePointer (1), n);
+    const bool outputClear = buffer.hasBeenCleared();
+
+    for (int ch = 0; ch < 2; ++ch)
+        if (! (outputClear && limiters[static_cast<size_t> (ch)].isIdle()))
+            limiters[static_cast<size_t> (ch)].process (buffer.getWritePointer (ch), n);
 }
 
 void CorvelProcessor::followLink (int type, skelda::Param* partner, double partnerValue)

@@ -16,6 +16,8 @@ namespace nv::corvel
         float attackCoefficient = 1.0f / 64.0f;
 
         float processSample (float x) noexcept;
+        /** Silence leaves an idle limiter exactly as it is. */
+        bool isIdle() const noexcept { return gain == 1.0f && targetGain == 1.0f; }
         void process (float* samples, int n) noexcept;
     };
 }
