@@ -192,6 +192,7 @@ TEST (HostileFolders, ScansFinishAndListOnlyValidPresets)
 {
     const juce::ScopedJuceInitialiser_GUI juceInit;
     const auto base = skelda::PlatformPaths::getUserDataFolder().getChildFile ("Nuvara/Corvel");
+    base.deleteRecursively(); // what earlier tests of this process saved there would count as listed but not valid
     const auto presetText = "<Corvel company=\"Nuvara\"><PARAMS width=\"30.0\"/></Corvel>";
     const auto midiText = "<Corvel company=\"Nuvara\"><MIDImapping width=\"7\"/></Corvel>";
 
