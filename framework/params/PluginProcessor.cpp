@@ -274,9 +274,12 @@ namespace skelda
         {
             const auto index = paramSet.indexOf (param);
 
-            if (insideProcessBlock && index >= 0 && index < maxDeferredRelays)
+            // Telling the host takes JUCE's listener lock: from the audio thread (inside a block, or automation a host
+            // applies just before one), leave it to the message thread.
+            const auto audioThread = insideProcessBlock || ! messageThread.isCurrent();
+
+            if (audioThread && index >= 0 && index < maxDeferredRelays)
             {
-                // Telling the host takes JUCE's listener lock: from the audio thread, leave it to the message thread.
                 deferredRelayValues[static_cast<size_t> (index)].store (static_cast<float> (normalisedValue));
                 deferredRelays.fetch_or (std::uint64_t { 1 } << index);
             }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/services/ConstructionThread.h"
+
 #include "framework/params/ParamSet.h"
 #include "framework/params/ProcessorParamsSet.h"
 #include "framework/state/FrozenPresetStateManager.h"
@@ -166,6 +168,7 @@ namespace skelda
 
         static constexpr int maxDeferredRelays = 64;
         static thread_local bool insideProcessBlock;
+        ConstructionThread messageThread;
         std::array<std::atomic<float>, maxDeferredRelays> deferredRelayValues {};
         std::atomic<std::uint64_t> deferredRelays { 0 };
         static_assert (std::atomic<std::uint64_t>::is_always_lock_free);

@@ -51,12 +51,6 @@ namespace skelda
             return ! error && size <= maxPresetFileBytes;
         }
 
-        bool isMessageThread()
-        {
-            auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-            return mm == nullptr || mm->isThisTheMessageThread();
-        }
-
         // A crash or a full disk leaves the old file whole: the text goes to a hidden sibling renamed over the target.
         juce::Result replaceFileAtomically (const juce::File& target, const juce::String& text)
         {
@@ -569,7 +563,7 @@ namespace skelda
             return;
 
         // The audio thread may not read the current path while the message thread replaces it.
-        if (isMessageThread())
+        if (messageThread.isCurrent())
             callListeners ([this] (auto& l)
                            { l.dirtyChanged (this, juce::File (currentPreset), true); });
         else
@@ -823,7 +817,7 @@ namespace skelda
             startupOver.store (true);
         }
 
-        if (isMessageThread())
+        if (messageThread.isCurrent())
         {
             applyProgram (index);
             return;

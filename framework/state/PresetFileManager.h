@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/services/ConstructionThread.h"
+
 #include "framework/state/GlobalPreferences.h"
 #include "framework/state/PresetFileManagerListener.h"
 #include "framework/state/PresetStateManager.h"
@@ -149,6 +151,7 @@ namespace skelda
         const Options options;
         juce::UndoManager* const undoManager;
         juce::Array<juce::WeakReference<PresetStateManager>> stateManagers;
+        ConstructionThread messageThread;
         GlobalPreferences& preferences;
         const juce::String preferencesKey;
         juce::String description, author;

@@ -11,7 +11,7 @@
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 // Host automation and MIDI arrive on the audio thread: processing, controllers, learn, program changes and every
-// parameter-driven rebuild must not allocate.
+// parameter-driven rebuild must neither allocate nor take a lock.
 TEST (RealTimeSafety, ProcessingAndAutomationAllocateNothing)
 {
     constexpr int blockSize = 480;
@@ -39,26 +39,33 @@ TEST (RealTimeSafety, ProcessingAndAutomationAllocateNothing)
     fill (false);
     processor.processBlock (buffer, midi);
 
-    const testing_support::ScopedAllocationCounter allocations;
-    const testing_support::ScopedLockCounter locks;
+    // On a thread of its own, as a host's audio thread is.
+    std::size_t allocationCount = 0, lockCount = 0;
+    std::thread audio ([&] {
+        const testing_support::ScopedAllocationCounter allocations;
+        const testing_support::ScopedLockCounter locks;
 
-    for (int block = 0; block < 40; ++block)
-    {
-        for (int index = 0; index < 15; ++index)
-            processor.setParameter (index, random.nextFloat());
+        for (int block = 0; block < 40; ++block)
+        {
+            for (int index = 0; index < 15; ++index)
+                processor.setParameter (index, random.nextFloat());
 
-        midi.clear();
-        midi.addEvent (juce::MidiMessage::controllerEvent (1, 7 + block % 2, block * 3 % 128), 0);
-        midi.addEvent (juce::MidiMessage::controllerEvent (2, 20, block % 128), 5);
-        midi.addEvent (juce::MidiMessage::programChange (1, block % 4), 9);
+            midi.clear();
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 7 + block % 2, block * 3 % 128), 0);
+            midi.addEvent (juce::MidiMessage::controllerEvent (2, 20, block % 128), 5);
+            midi.addEvent (juce::MidiMessage::programChange (1, block % 4), 9);
 
-        fill (block % 3 == 0);
-        processor.processBlock (buffer, midi);
-    }
+            fill (block % 3 == 0);
+            processor.processBlock (buffer, midi);
+        }
 
-    EXPECT_EQ (allocations.count(), 0u);
-    // Locks are recorded, not yet asserted: the audio thread still takes some (see the reliability notes).
-    RecordProperty ("audioThreadLocks", static_cast<int> (locks.count()));
+        allocationCount = allocations.count();
+        lockCount = locks.count();
+    });
+    audio.join();
+
+    EXPECT_EQ (allocationCount, 0u);
+    EXPECT_EQ (lockCount, 0u);
 }
 
 namespace
@@ -194,9 +201,7 @@ TEST (RealTimeSafety, EveryStageOfTheBlockAllocatesNothing)
 
     EXPECT_GT (processor.getPresetManager().getRecentPresets().size(), 0) << "program changes and loads ran";
     EXPECT_EQ (audioAllocations, 0u);
-
-    // Locks are recorded, not yet asserted: the audio thread still takes some (see the reliability notes).
-    RecordProperty ("audioThreadLocks", static_cast<int> (audioLocks));
+    EXPECT_EQ (audioLocks, 0u);
 }
 
 TEST (RealTimeSafety, TheLockCounterSeesLocksOnItsOwnThreadOnly)

@@ -11,13 +11,33 @@
     #define CORVEL_COUNT_LOCKS 1
 #endif
 
+#include <cstdlib>
 #include <dlfcn.h>
+#include <execinfo.h>
 #include <pthread.h>
 #include <semaphore.h>
+#include <unistd.h>
 
 namespace
 {
     thread_local std::size_t locksOnThisThread = 0;
+    thread_local int countersOnThisThread = 0;
+    thread_local bool tracing = false;
+
+    // With CORVEL_LOCK_TRACE set, each lock taken under a counter prints where it was taken, to find the culprit.
+    void traceLock()
+    {
+        static const bool wanted = std::getenv ("CORVEL_LOCK_TRACE") != nullptr;
+
+        if (! wanted || countersOnThisThread == 0 || tracing)
+            return;
+
+        tracing = true;
+        void* frames[24];
+        backtrace_symbols_fd (frames, backtrace (frames, 24), 2);
+        ::write (2, "--\n", 3);
+        tracing = false;
+    }
 }
 
 #if CORVEL_COUNT_LOCKS
@@ -37,6 +57,7 @@ namespace
             real = next<Function> (name);
 
         ++locksOnThisThread;
+        traceLock();
         return real (args...);
     }
 
@@ -74,7 +95,8 @@ extern "C"
 
 namespace testing_support
 {
-    ScopedLockCounter::ScopedLockCounter() : startCount (locksOnThisThread) {}
+    ScopedLockCounter::ScopedLockCounter() : startCount (locksOnThisThread) { ++countersOnThisThread; }
+    ScopedLockCounter::~ScopedLockCounter() { --countersOnThisThread; }
     std::size_t ScopedLockCounter::count() const { return locksOnThisThread - startCount; }
     bool ScopedLockCounter::isCounting() { return CORVEL_COUNT_LOCKS != 0; }
 }
