@@ -208,22 +208,23 @@ namespace nv::corvel
     // quadrature part, a slot whose decay alone changed by scaling its older state sample by the radius ratio.
     void ResonatorBank::keepRingingAfterHandOver (int first, int n) noexcept
     {
-        const auto* oldRadius = array (retuneRadiusArray);
-        const auto* radius = array (radiusArray);
-        auto* retuned = array (retunedArray);
-        auto* y2 = array (y2Array);
+        const auto* oldRadius = array (retuneRadiusArray) + first;
+        const auto* radius = array (radiusArray) + first;
+        const auto* quadrature = array (retuneQuadratureArray) + first;
+        const auto* cosTheta = array (cosThetaArray) + first;
+        const auto* sinTheta = array (sinThetaArray) + first;
+        const auto* y1 = array (y1Array) + first;
+        auto* retuned = array (retunedArray) + first;
+        auto* y2 = array (y2Array) + first;
 
-        for (int k = first; k < first + n; ++k)
+        // Branch-free, so that a master-decay move over every slot stays a vectorised pass.
+        for (int k = 0; k < n; ++k)
         {
-            if (retuned[k] != 0.0f)
-            {
-                keepRinging (k, { array (y1Array)[k], array (retuneQuadratureArray)[k] });
-                retuned[k] = 0.0f;
-            }
-            else
-            {
-                y2[k] = radius[k] > 0.0f ? y2[k] * (oldRadius[k] / radius[k]) : 0.0f;
-            }
+            const auto inverse = radius[k] > 0.0f ? 1.0f / radius[k] : 0.0f;
+            const auto rescaled = y2[k] * oldRadius[k] * inverse;
+            const auto retunedState = (y1[k] * cosTheta[k] + quadrature[k] * sinTheta[k]) * inverse;
+            y2[k] = retuned[k] != 0.0f ? retunedState : rescaled;
+            retuned[k] = 0.0f;
         }
     }
 

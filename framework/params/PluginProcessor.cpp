@@ -1,6 +1,9 @@
 #include "framework/params/PluginProcessor.h"
 
 #include <cmath>
+#if JUCE_INTEL
+ #include <xmmintrin.h>
+#endif
 
 // The index-based parameter interface is what both plug-in wrappers adapt.
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
@@ -257,9 +260,26 @@ namespace skelda
 
     thread_local bool PluginProcessor::insideProcessBlock = false;
 
+    namespace
+    {
+        // Flush-to-zero and denormals-are-zero for the block, the previous mode restored after. Writing the control
+        // register only when its bits differ saves most of the frame's cost on tiny blocks, where hosts leave it set.
+        struct FlushDenormals
+        {
+           #if JUCE_INTEL
+            static constexpr unsigned int bits = 0x8040; // FTZ | DAZ
+            const unsigned int previous = _mm_getcsr();
+            FlushDenormals() noexcept { if ((previous & bits) != bits) _mm_setcsr (previous | bits); }
+            ~FlushDenormals() { if ((previous & bits) != bits) _mm_setcsr (previous); }
+           #else
+            const juce::ScopedNoDenormals scoped;
+           #endif
+        };
+    }
+
     void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
     {
-        const juce::ScopedNoDenormals noDenormals;
+        const FlushDenormals noDenormals;
         const juce::ScopedValueSetter<bool> inside (insideProcessBlock, true);
 
         if (midiEnabled.load())
