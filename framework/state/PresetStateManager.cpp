@@ -65,15 +65,14 @@ namespace skelda
         return false;
     }
 
-    void PresetStateManager::addListener (Listener* listener) { listeners.add (listener); }
-    void PresetStateManager::removeListener (Listener* listener) { listeners.remove (listener); }
+    void PresetStateManager::addListener (Listener* listener) { listeners.addIfNotAlreadyThere (listener); }
+    void PresetStateManager::removeListener (Listener* listener) { listeners.removeFirstMatchingValue (listener); }
 
-    // GCC 12 mistakes the list's stack-linked iterator, unlinked again on scope exit, for a dangling pointer.
-    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdangling-pointer")
     void PresetStateManager::notifyStateChanged()
     {
-        listeners.call ([this] (Listener& l)
-                        { l.presetStateChanged (this); });
+        // Last added first; an index walk stays valid if a listener removes itself.
+        for (auto i = listeners.size(); --i >= 0;)
+            if (auto* l = listeners[i])
+                l->presetStateChanged (this);
     }
-    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 } // namespace skelda

@@ -48,7 +48,10 @@ namespace skelda
         juce::WeakReference<PresetStateManager>::Master masterReference;
         friend class juce::WeakReference<PresetStateManager>;
 
-        juce::ListenerList<Listener> listeners;
+        // A plain array: parameter changes notify from the audio thread and the message thread at once, and JUCE's
+        // ListenerList links each running call into the list itself, so two concurrent calls corrupt it. Listeners
+        // are added and removed on the message thread only, never while another thread notifies.
+        juce::Array<Listener*> listeners;
         const juce::String name, type;
 
         JUCE_DECLARE_NON_COPYABLE (PresetStateManager)

@@ -71,9 +71,7 @@ namespace
     }
 }
 
-// Disabled: curve edits on the message thread while MIDI-driven rebuilds run on the audio threads corrupt the
-// heap (a crash when the instances are destroyed). Enable once the spectrum builder's hand-over is mended.
-TEST (ConcurrencyStress, DISABLED_TwoInstancesWithAudioAutomationAndMessageThreadWorkAtOnce)
+TEST (ConcurrencyStress, TwoInstancesWithAudioAutomationAndMessageThreadWorkAtOnce)
 {
     const juce::ScopedJuceInitialiser_GUI juceInit;
     installMidiPrograms();
