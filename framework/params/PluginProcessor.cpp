@@ -1,4 +1,5 @@
 #include "framework/params/PluginProcessor.h"
+#include "framework/services/Utf8Text.h"
 
 #include <cmath>
 #if JUCE_INTEL
@@ -179,7 +180,12 @@ namespace skelda
         if (length <= 0)
             return {};
 
-        const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length));
+        const auto decoded = utf8Text (static_cast<const char*> (data) + 8, static_cast<size_t> (juce::jmin (sizeInBytes - 8, length)));
+
+        if (! decoded.has_value())
+            return {};
+
+        const auto& text = *decoded;
 
         // JUCE's parser returns what it read of a document cut short inside a tag; such a block must not half-restore.
         if (! text.trimEnd().endsWithChar ('>'))

@@ -1,4 +1,5 @@
 #include "framework/state/MidiProgramsCache.h"
+#include "framework/services/Utf8Text.h"
 
 #include "framework/state/PresetFileManager.h"
 
@@ -36,7 +37,7 @@ namespace skelda
                 if (! presets.isValidPresetFile (file))
                     continue;
 
-                if (auto document = juce::parseXML (file))
+                if (auto document = parseXmlFile (file))
                 {
                     documentsByPath.set (path, document.get());
                     documents.add (document.release());

@@ -1,4 +1,5 @@
 #include "framework/state/PresetFileManager.h"
+#include "framework/services/Utf8Text.h"
 
 #include "framework/services/PlatformPaths.h"
 
@@ -270,7 +271,7 @@ namespace skelda
         if (file == juce::File() || ! file.existsAsFile() || file.isHidden() || ! isRegularFileOfPresetSize (file))
             return false;
 
-        const auto root = juce::XmlDocument::parse (file);
+        const auto root = parseXmlFile (file);
 
         if (root == nullptr || ! root->hasTagName (options.rootTag))
             return false;
@@ -389,7 +390,7 @@ namespace skelda
             return true;
         }
 
-        if (const auto root = juce::XmlDocument::parse (file))
+        if (const auto root = parseXmlFile (file))
             loadFromXml (*root, file);
 
         return true;
