@@ -1,5 +1,5 @@
 #include "framework/params/PluginProcessor.h"
-#include "framework/services/Utf8Text.h"
+#include "framework/services/SafeXml.h"
 
 #include <cmath>
 #if JUCE_INTEL
@@ -189,6 +189,9 @@ namespace skelda
 
         // JUCE's parser returns what it read of a document cut short inside a tag; such a block must not half-restore.
         if (! text.trimEnd().endsWithChar ('>'))
+            return {};
+
+        if (! isWellFormedXml (text))
             return {};
 
         juce::XmlDocument document (text);

@@ -1,4 +1,5 @@
 #include "framework/state/GlobalPreferences.h"
+#include "framework/services/SafeXml.h"
 
 #include "framework/services/PlatformPaths.h"
 
@@ -18,24 +19,17 @@ namespace skelda
             return (end >= 0 ? first.substring (0, end) : first).toLowerCase();
         }
 
-        // JUCE's parser accepts a document cut inside its closing tag, so it would load the remains of a truncated file.
-        bool isTruncatedXml (const juce::File& f)
+        // JUCE's parser accepts a document cut inside its closing tag, and never returns on some damaged text: only
+        // a file that is well-formed UTF-8 XML reaches it.
+        bool isDamagedXml (const juce::File& f)
         {
-            if (! f.existsAsFile())
+            juce::MemoryBlock block;
+
+            if (! f.existsAsFile() || ! f.loadFileAsData (block))
                 return false;
 
-            const auto text = f.loadFileAsString().trim();
-
-            if (! text.startsWithChar ('<'))
-                return false;
-
-            const auto root = juce::parseXML (text);
-
-            if (root == nullptr)
-                return false;
-
-            const auto selfClosed = root->getNumChildElements() == 0 && text.endsWith ("/>");
-            return ! selfClosed && ! text.endsWith ("</" + root->getTagName() + ">");
+            const auto text = utf8Text (block.getData(), block.getSize());
+            return ! text.has_value() || ! isWellFormedXml (*text);
         }
 
         juce::String toSupportedLanguage (const juce::String& code)
@@ -78,12 +72,11 @@ namespace skelda
     {
         // A damaged file loads as empty; the next save replaces it with what is set from then on.
         const auto path = PlatformPaths::getPreferencesFile (options);
-        auto opened = std::make_unique<juce::PropertiesFile> (path, options);
 
-        if (isTruncatedXml (path))
-            opened->getAllProperties().clear();
+        if (isDamagedXml (path))
+            path.deleteFile();
 
-        return opened;
+        return std::make_unique<juce::PropertiesFile> (path, options);
     }
 
     void GlobalPreferences::replaceFile (const juce::PropertiesFile::Options& options)

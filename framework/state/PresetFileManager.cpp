@@ -1,5 +1,5 @@
 #include "framework/state/PresetFileManager.h"
-#include "framework/services/Utf8Text.h"
+#include "framework/services/SafeXml.h"
 
 #include "framework/services/PlatformPaths.h"
 

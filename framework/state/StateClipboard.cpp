@@ -1,4 +1,5 @@
 #include "framework/state/StateClipboard.h"
+#include "framework/services/SafeXml.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -48,7 +49,7 @@ namespace skelda
 
     bool StateClipboard::pasteText (const juce::String& text)
     {
-        const auto xml = juce::parseXML (text);
+        const auto xml = parseXmlText (text);
 
         if (xml == nullptr)
             return false;

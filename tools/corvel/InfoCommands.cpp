@@ -1,4 +1,5 @@
 #include "corvel/Commands.h"
+#include "framework/services/SafeXml.h"
 #include "corvel/ProcessorSetup.h"
 
 #include <cstring>
@@ -164,7 +165,7 @@ namespace nv::corvel::cli
             const juce::File file (path);
             juce::String kind;
             const auto bank = bankOf (presets, file, kind);
-            const auto xml = juce::parseXML (file);
+            const auto xml = skelda::parseXmlFile (file);
             const auto author = xml != nullptr ? xml->getStringAttribute ("author") : juce::String();
             const auto description = xml != nullptr ? xml->getStringAttribute ("description") : juce::String();
 
@@ -222,7 +223,8 @@ namespace nv::corvel::cli
         }
         else
         {
-            root = juce::parseXML (data.toString());
+            if (const auto text = skelda::utf8Text (data.getData(), data.getSize()))
+                root = skelda::parseXmlText (*text);
         }
 
         if (root == nullptr || root->getTagName() != tag)

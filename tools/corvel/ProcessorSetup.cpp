@@ -1,4 +1,5 @@
 #include "corvel/ProcessorSetup.h"
+#include "framework/services/SafeXml.h"
 
 #include "corvel/NameMatch.h"
 
@@ -31,7 +32,7 @@ namespace nv::corvel::cli
             if (! file.existsAsFile())
                 return juce::Result::fail ("no such curve file: " + file.getFullPathName());
 
-            const auto root = juce::parseXML (file);
+            const auto root = skelda::parseXmlFile (file);
             const auto* element = root != nullptr ? skelda::SkeldaFunction::findCurveElement (*root, kind + "Function") : nullptr;
 
             if (element == nullptr)
@@ -70,7 +71,8 @@ namespace nv::corvel::cli
                 return juce::Result::ok();
             }
 
-            const auto xml = juce::parseXML (data.toString());
+            const auto text = skelda::utf8Text (data.getData(), data.getSize());
+            const auto xml = text.has_value() ? skelda::parseXmlText (*text) : nullptr;
 
             if (xml == nullptr || xml->getTagName() != tag)
                 return juce::Result::fail (file.getFullPathName() + " is not a " + tag + " state or clipboard text");
@@ -131,7 +133,7 @@ namespace nv::corvel::cli
                 return found;
 
             // Loaded as content, not made current: batch renders leave the user's recent-presets list alone.
-            const auto xml = juce::parseXML (file);
+            const auto xml = skelda::parseXmlFile (file);
 
             if (xml == nullptr)
                 return juce::Result::fail ("cannot read preset " + file.getFullPathName());

@@ -1,4 +1,6 @@
-#include "framework/services/Utf8Text.h"
+#include "framework/services/SafeXml.h"
+
+#include <expat.h>
 
 namespace skelda
 {
@@ -22,6 +24,24 @@ namespace skelda
         return juce::String::fromUTF8 (bytes, static_cast<int> (size));
     }
 
+    bool isWellFormedXml (const juce::String& text)
+    {
+        const std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype (&XML_ParserFree)> parser (XML_ParserCreate ("UTF-8"), &XML_ParserFree);
+
+        if (parser == nullptr)
+            return false;
+
+        const auto* utf8 = text.toRawUTF8();
+        const auto length = text.getNumBytesAsUTF8();
+        return length <= static_cast<size_t> (std::numeric_limits<int>::max())
+               && XML_Parse (parser.get(), utf8, static_cast<int> (length), XML_TRUE) == XML_STATUS_OK;
+    }
+
+    std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text)
+    {
+        return isWellFormedXml (text) ? juce::parseXML (text) : nullptr;
+    }
+
     std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file)
     {
         juce::MemoryBlock block;
@@ -30,6 +50,6 @@ namespace skelda
             return {};
 
         const auto text = utf8Text (block.getData(), block.getSize());
-        return text.has_value() ? juce::parseXML (*text) : nullptr;
+        return text.has_value() ? parseXmlText (*text) : nullptr;
     }
 }
