@@ -1,4 +1,5 @@
 #include "FuzzTargets.h"
+#include "framework/services/SafeXml.h"
 #include "FuzzWorld.h"
 
 #include "framework/state/StateClipboard.h"
@@ -18,7 +19,9 @@ namespace corvel_fuzz
     {
         auto& processor = FuzzWorld::get().processor();
         skelda::StateClipboard clipboard (processor.getPresetManager(), processor.getStateRootTag(), std::make_unique<NoClipboard>());
-        clipboard.pasteText (juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (size)));
+        // The system clipboard hands over decoded text; bytes that are not UTF-8 never arrive as such.
+        if (const auto text = skelda::utf8Text (data, size))
+            clipboard.pasteText (*text);
 
         // A paste must leave a state that copies and pastes again.
         clipboard.pasteText (clipboard.createCopyText());

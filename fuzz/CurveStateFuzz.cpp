@@ -1,5 +1,6 @@
 #include "FuzzTargets.h"
 #include "FuzzWorld.h"
+#include "framework/services/SafeXml.h"
 
 #include <cmath>
 
@@ -7,7 +8,9 @@ namespace corvel_fuzz
 {
     int curveState (const std::uint8_t* data, std::size_t size)
     {
-        const auto element = juce::parseXML (juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (size)));
+        // Curve elements reach the curve as files do: decoded and checked first.
+        const auto text = skelda::utf8Text (data, size);
+        const auto element = text.has_value() ? skelda::parseXmlText (*text) : nullptr;
 
         if (element == nullptr)
             return 0;
