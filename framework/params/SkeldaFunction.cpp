@@ -321,9 +321,12 @@ namespace skelda
         if (d == 0.0f || c == 0.0f)
             return left.y + t * d;
 
+        // A bend is defined over its segment only: before the first point or past the last (a loaded curve need not
+        // start at 0 or end at 1) it holds the segment's end value, where the power of a negative base is NaN.
+        const auto u = juce::jlimit (0.0f, 1.0f, t);
         const auto p = std::abs (c) * curveExponentScale + 1.0f;
         const auto bendsBelow = (d < 0.0f && c > 0.0f) || (d > 0.0f && c < 0.0f);
-        const auto h = bendsBelow ? std::pow (t, p) : 1.0f - std::pow (1.0f - t, p);
+        const auto h = bendsBelow ? std::pow (u, p) : 1.0f - std::pow (1.0f - u, p);
         return left.y + d * h;
     }
 

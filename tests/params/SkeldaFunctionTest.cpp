@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 #include <cmath>
 
 using skelda::SkeldaFunction;
@@ -301,6 +304,22 @@ TEST (SkeldaFunction, ReadStateConvertsAndMergesPoints)
             EXPECT_FLOAT_EQ (points[i].curve, c.expected[i].curve) << i;
         }
     }
+}
+
+// A loaded curve need not start at 0 or end at 1; outside its points a bent segment holds its end value instead
+// of raising a negative base to a fractional power.
+TEST (SkeldaFunction, BentSegmentsStayFiniteOutsideTheLoadedPoints)
+{
+    auto f = makeDensity();
+    f->readState (*parse (R"(<f norm="1"><point x="0.4" y="1" curve="1"/><point x="0.7" y="0.4" curve="-1"/><point x="5" y="0.1"/></f>)"));
+    std::array<float, 100> samples {};
+    f->sample (samples.data(), static_cast<int> (samples.size()));
+
+    for (const auto x : { 0.0f, 0.2f, 0.4f, 0.55f, 1.0f })
+        EXPECT_TRUE (std::isfinite (f->getValueAt (x))) << x;
+    for (const auto v : samples)
+        ASSERT_TRUE (std::isfinite (v));
+    EXPECT_FLOAT_EQ (f->getValueAt (0.0f), 1.0f) << "before the first point, the first segment's start value";
 }
 
 TEST (SkeldaFunction, RealUnitsUseTheFunctionsYRange)
