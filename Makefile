@@ -21,8 +21,9 @@ ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_re
            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 FUZZ_TARGETS = host_state preset_file curve_state clipboard_paste midi_stream
-FUZZ_SECONDS ?= 45
-# A fixed seed, so that a run from the committed corpus retraces the same inputs.
+# A fixed seed and count, so that a run from the committed corpus retraces the same inputs; the time caps a slow machine.
+FUZZ_RUNS ?= 20000
+FUZZ_SECONDS ?= 60
 FUZZ_SEED ?= 1
 
 # Factory presets go to the system data folder (the first of XDG_DATA_DIRS holding Nuvara/Corvel, else /usr/local/share).
@@ -97,7 +98,7 @@ fuzz: asan-build
 		dirs="$(ASAN_BUILD)/fuzz-corpus/$$t fuzz/corpus/$$t"; \
 		[ -d fuzz/regressions/$$t ] && dirs="$$dirs fuzz/regressions/$$t"; \
 		echo "fuzzing $$t for $(FUZZ_SECONDS) s"; \
-		$(ASAN_ENV) $(ASAN_BUILD)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -seed=$(FUZZ_SEED) -timeout=10 -rss_limit_mb=3072 \
+		$(ASAN_ENV) $(ASAN_BUILD)/fuzz/fuzz_$$t -runs=$(FUZZ_RUNS) -max_total_time=$(FUZZ_SECONDS) -seed=$(FUZZ_SEED) -timeout=10 -rss_limit_mb=3072 \
 			-print_final_stats=1 -artifact_prefix=$(ASAN_BUILD)/fuzz-crashes/$$t- $$dirs \
 			> $(ASAN_BUILD)/fuzz-$$t.log 2>&1 \
 			|| { tail -n 60 $(ASAN_BUILD)/fuzz-$$t.log; exit 1; }; \

@@ -455,6 +455,10 @@ namespace skelda
                 y = toNormalised (y, yMinimum, yMaximum, yLogarithmic);
             }
 
+            // A number too large for a float (or not a number) would poison every value sampled from the curve.
+            if (! std::isfinite (x) || ! std::isfinite (y))
+                continue;
+
             // Inserted with its curve so that listeners hear once per loaded point.
             insertWithoutUndo (insertionIndexFor (x), { x, y, juce::jlimit (-1.0f, 1.0f, curve) });
         }

@@ -320,6 +320,11 @@ TEST (SkeldaFunction, BentSegmentsStayFiniteOutsideTheLoadedPoints)
     for (const auto v : samples)
         ASSERT_TRUE (std::isfinite (v));
     EXPECT_FLOAT_EQ (f->getValueAt (0.0f), 1.0f) << "before the first point, the first segment's start value";
+
+    // A number a float cannot hold leaves its point out.
+    f->readState (*parse (R"(<f norm="1"><point x="0" y="0.2"/><point x="0.5" y="1e60"/><point x="1" y="0.4"/></f>)"));
+    EXPECT_EQ (pointsOf (*f).size(), 2u);
+    EXPECT_FLOAT_EQ (f->getValueAt (0.5f), 0.3f);
 }
 
 TEST (SkeldaFunction, RealUnitsUseTheFunctionsYRange)
