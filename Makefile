@@ -97,7 +97,7 @@ fuzz: asan-build
 		mkdir -p $(ASAN_BUILD)/fuzz-corpus/$$t; \
 		dirs="$(ASAN_BUILD)/fuzz-corpus/$$t fuzz/corpus/$$t"; \
 		[ -d fuzz/regressions/$$t ] && dirs="$$dirs fuzz/regressions/$$t"; \
-		echo "fuzzing $$t for $(FUZZ_SECONDS) s"; \
+		echo "fuzzing $$t: $(FUZZ_RUNS) inputs, at most $(FUZZ_SECONDS) s"; \
 		$(ASAN_ENV) $(ASAN_BUILD)/fuzz/fuzz_$$t -runs=$(FUZZ_RUNS) -max_total_time=$(FUZZ_SECONDS) -seed=$(FUZZ_SEED) -timeout=10 -rss_limit_mb=3072 \
 			-print_final_stats=1 -artifact_prefix=$(ASAN_BUILD)/fuzz-crashes/$$t- $$dirs \
 			> $(ASAN_BUILD)/fuzz-$$t.log 2>&1 \

@@ -33,6 +33,11 @@ namespace corvel_fuzz
             for (int events = 0; events < 8 && pos < size; ++events)
             {
                 const auto header = data[pos++];
+
+                // A host never hands over an empty event; JUCE reads its first byte whatever the length.
+                if (pos == size)
+                    break;
+
                 const auto length = juce::jmin<std::size_t> ((header & 3u) + 1u, size - pos);
                 midi.addEvent (data + pos, static_cast<int> (length), (header >> 2) % 64);
                 pos += length;
