@@ -197,35 +197,10 @@ namespace nv::corvel
         if (last < first)
             return;
 
-        // Unchanged slots in between come out exactly as they were: one formula, vectorised, for every slot.
-        const auto n = last - first + 1;
-        std::copy_n (array (radiusArray) + first, n, array (retuneRadiusArray) + first);
-        updateSlots (first, n);
-        keepRingingAfterHandOver (first, n);
-    }
-
-    // After a hand-over, every slot rings on with the amplitude and phase it had: a retuned slot through its saved
-    // quadrature part, a slot whose decay alone changed by scaling its older state sample by the radius ratio.
-    void ResonatorBank::keepRingingAfterHandOver (int first, int n) noexcept
-    {
-        const auto* oldRadius = array (retuneRadiusArray) + first;
-        const auto* radius = array (radiusArray) + first;
-        const auto* quadrature = array (retuneQuadratureArray) + first;
-        const auto* cosTheta = array (cosThetaArray) + first;
-        const auto* sinTheta = array (sinThetaArray) + first;
-        const auto* y1 = array (y1Array) + first;
-        auto* retuned = array (retunedArray) + first;
-        auto* y2 = array (y2Array) + first;
-
-        // Branch-free, so that a master-decay move over every slot stays a vectorised pass.
-        for (int k = 0; k < n; ++k)
-        {
-            const auto inverse = radius[k] > 0.0f ? 1.0f / radius[k] : 0.0f;
-            const auto rescaled = y2[k] * oldRadius[k] * inverse;
-            const auto retunedState = (y1[k] * cosTheta[k] + quadrature[k] * sinTheta[k]) * inverse;
-            y2[k] = retuned[k] != 0.0f ? retunedState : rescaled;
-            retuned[k] = 0.0f;
-        }
+        // Unchanged slots in between come out exactly as they were: one formula, vectorised, for every slot. Ringing
+        // slots keep their amplitude and phase; left as it was, the state read through new coefficients scales by up
+        // to sin theta / sin theta', and a spectrum moved every block pumps it without bound.
+        updateSlots (first, last - first + 1, true);
     }
 
     void ResonatorBank::setPolaritySelector (float selector)
@@ -280,14 +255,22 @@ namespace nv::corvel
         array (ringWeightArray)[slot] = 1.0f / std::max (sinTheta * sinTheta, 1.0e-12f);
     }
 
-    void ResonatorBank::updateSlots (int first, int slots) noexcept
+    void ResonatorBank::updateSlots (int first, int slots, bool keepRinging) noexcept
     {
         const auto signs = polaritySelector > 0.0f ? signAArray : polaritySelector == 0.0f ? signBArray : signFixedArray;
 
-        const ResonatorCoefficients c { array (decayRateArray), array (cosThetaArray), array (sinThetaArray),
-                                        array (cosPhaseArray), array (sinPhaseArray), array (gainArray), array (signs),
-                                        array (radiusArray), array (a1Array), array (a2Array), array (inputPhaseArray),
-                                        array (delayedInputPhaseArray), array (b0Array), array (b1Array) };
+        ResonatorCoefficients c { array (decayRateArray), array (cosThetaArray), array (sinThetaArray),
+                                  array (cosPhaseArray), array (sinPhaseArray), array (gainArray), array (signs),
+                                  array (radiusArray), array (a1Array), array (a2Array), array (inputPhaseArray),
+                                  array (delayedInputPhaseArray), array (b0Array), array (b1Array) };
+
+        if (keepRinging)
+        {
+            c.y1 = array (y1Array);
+            c.y2 = array (y2Array);
+            c.quadrature = array (retuneQuadratureArray);
+            c.retuned = array (retunedArray);
+        }
 
         // Without a sample rate every slot is inert (r = 0) rather than NaN; setSampleRate recomputes them.
         ResonatorKernel::computeCoefficients (c, first, slots, sampleRate);

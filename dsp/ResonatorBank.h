@@ -102,7 +102,6 @@ namespace nv::corvel
             signFixedArray,
             retunedArray,          // scratch of setSlots: 1 for a slot whose frequency moved
             retuneQuadratureArray, // scratch of setSlots: such a slot's quadrature part before the move
-            retuneRadiusArray,     // scratch of setSlots: the radius before the update
             numArrays
         };
 
@@ -115,10 +114,9 @@ namespace nv::corvel
         };
         Ringing ringing (int slot) const noexcept;
         void keepRinging (int slot, Ringing before) noexcept;
-        void keepRingingAfterHandOver (int first, int n) noexcept;
         void updateTheta (int slot) noexcept;
         /** Radius, then recursion and input coefficients, of slots [first, first + slots). */
-        void updateSlots (int first, int slots) noexcept;
+        void updateSlots (int first, int slots, bool keepRinging = false) noexcept;
         float runKernel (int start, int slots, const float* input, float* output, int n, bool inputIsClear) noexcept;
         void runSlots (const float* input, float* output, int n, bool inputIsClear) noexcept;
         void guardOutput (float* output, int n) noexcept;

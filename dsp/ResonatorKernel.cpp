@@ -212,6 +212,17 @@ namespace nv::corvel::HWY_NAMESPACE
             const V e = hn::Exp (d, hn::Div (hn::Neg (hn::LoadU (d, c.decayRate + k)), fs));
             const V r = sampleRate > 0.0f ? hn::IfThenElse (hn::Le (e, one), e, one) : hn::Zero (d); // NaN gives 1
             const V cosTheta = hn::LoadU (d, c.cosTheta + k), sinTheta = hn::LoadU (d, c.sinTheta + k);
+
+            if (c.y2 != nullptr)
+            {
+                const V zero = hn::Zero (d);
+                const V inverse = hn::IfThenElseZero (hn::Gt (r, zero), hn::Div (one, r));
+                const V rescaled = hn::Mul (hn::Mul (hn::LoadU (d, c.y2 + k), hn::LoadU (d, c.radius + k)), inverse);
+                const V retunedState = hn::Mul (hn::MulAdd (hn::LoadU (d, c.y1 + k), cosTheta, hn::Mul (hn::LoadU (d, c.quadrature + k), sinTheta)), inverse);
+                store (hn::IfThenElse (hn::Ne (hn::LoadU (d, c.retuned + k), zero), retunedState, rescaled), c.y2);
+                store (zero, c.retuned);
+            }
+
             const V cosPhase = hn::LoadU (d, c.cosPhase + k), sinPhase = hn::LoadU (d, c.sinPhase + k);
             const V a2 = hn::Neg (hn::Mul (r, r));
             const V delayed = hn::Mul (r, hn::Sub (hn::Mul (cosPhase, sinTheta), hn::Mul (sinPhase, cosTheta)));

@@ -32,6 +32,13 @@ namespace nv::corvel
         float* delayedInputPhase = nullptr;
         float* b0 = nullptr;
         float* b1 = nullptr;
+
+        // Optional: with y2 given, each slot's older state sample is rewritten so that it rings on with the amplitude
+        // and phase it had, a slot marked in `retuned` from its saved quadrature part, any other by the radius ratio.
+        const float* y1 = nullptr;
+        float* y2 = nullptr;
+        const float* quadrature = nullptr;
+        float* retuned = nullptr;
     };
 
     /** The vectorised resonator recursion; picks the widest instruction set of the running CPU. */

@@ -108,13 +108,14 @@ TEST_F (MidiInput, ControllersLearnAndStateSavingRunSideBySide)
     processor.getMidiMapper().setMapping (7, "width");
     processor.startMidiLearn (params.masterDecay);
     std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
 
     std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, 64);
         juce::MidiBuffer midi;
         int value = 0;
 
-        while (! stop.load())
+        for (; ! stop.load(); ++blocks)
         {
             midi.clear();
             midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, value % 128), 0);
@@ -125,7 +126,8 @@ TEST_F (MidiInput, ControllersLearnAndStateSavingRunSideBySide)
         }
     });
 
-    for (int i = 0; i < 200; ++i)
+    // Side by side for at least 200 saves and 50 blocks, however the two threads are scheduled.
+    for (int i = 0; i < 200 || blocks.load() < 50; ++i)
     {
         juce::MemoryBlock state;
         processor.getStateInformation (state);
