@@ -98,11 +98,10 @@ namespace nv::corvel
         if (array (frequencyArray)[slot] == hz)
             return;
 
-        const auto before = ringing (slot);
+        markRetuned (slot);
         array (frequencyArray)[slot] = hz;
         updateTheta (slot);
-        updateSlots (slot, 1);
-        keepRinging (slot, before);
+        updateSlots (slot, 1, true);
     }
 
     void ResonatorBank::setGain (int slot, float linearGain)
@@ -121,10 +120,8 @@ namespace nv::corvel
         if (array (decayRateArray)[slot] == ratePerSecond)
             return;
 
-        const auto before = ringing (slot);
         array (decayRateArray)[slot] = ratePerSecond;
-        updateSlots (slot, 1);
-        keepRinging (slot, before);
+        updateSlots (slot, 1, true);
     }
 
     void ResonatorBank::setSlots (const float* hz, const float* linearGains, const float* decaySeconds, int slots) noexcept
@@ -170,8 +167,7 @@ namespace nv::corvel
                 for (int j = 0; j < n; ++j)
                     if (newFrequency[(size_t) j] != 0)
                     {
-                        array (retuneQuadratureArray)[base + j] = ringing (base + j).quadrature;
-                        array (retunedArray)[base + j] = 1.0f;
+                        markRetuned (base + j);
                         frequencies[j] = f[j];
                         updateTheta (base + j);
                     }
@@ -225,24 +221,14 @@ namespace nv::corvel
 
     // The two-pole state read as the amplitude and phase of the free oscillation y[n] = A r^n cos (n theta + phi):
     // y1 = A' cos psi and y2 = A' cos (psi - theta) / r, so the quadrature part is (r y2 - y1 cos theta) / sin theta.
-    ResonatorBank::Ringing ResonatorBank::ringing (int slot) const noexcept
+    // Saved before the frequency moves, it lets the coefficient pass rewrite y2 so that the slot rings on as it was.
+    void ResonatorBank::markRetuned (int slot) noexcept
     {
-        const auto y1 = array (y1Array)[slot];
         const auto sinTheta = array (sinThetaArray)[slot];
-        const auto quadrature = std::abs (sinTheta) > 1.0e-6f
-                                    ? (array (radiusArray)[slot] * array (y2Array)[slot] - y1 * array (cosThetaArray)[slot]) / sinTheta
-                                    : 0.0f;
-        return { y1, quadrature };
-    }
-
-    // Rewrites the older state sample for the new coefficients so the resonator rings on with the same amplitude and
-    // phase. Left as it was, the state read through new coefficients scales the amplitude by up to sin theta / sin theta',
-    // and a frequency moved every block pumps it without bound.
-    void ResonatorBank::keepRinging (int slot, Ringing before) noexcept
-    {
-        const auto r = array (radiusArray)[slot];
-        const auto y2 = (before.inPhase * array (cosThetaArray)[slot] + before.quadrature * array (sinThetaArray)[slot]) / r;
-        array (y2Array)[slot] = r > 0.0f && std::isfinite (y2) ? y2 : 0.0f;
+        array (retuneQuadratureArray)[slot] = std::abs (sinTheta) > 1.0e-6f
+                                                  ? (array (radiusArray)[slot] * array (y2Array)[slot] - array (y1Array)[slot] * array (cosThetaArray)[slot]) / sinTheta
+                                                  : 0.0f;
+        array (retunedArray)[slot] = 1.0f;
     }
 
     void ResonatorBank::updateTheta (int slot) noexcept

@@ -108,12 +108,7 @@ namespace nv::corvel
         float* array (Array a) noexcept { return arrays + (std::size_t) a * stride; }
         const float* array (Array a) const noexcept { return arrays + (std::size_t) a * stride; }
 
-        struct Ringing
-        {
-            float inPhase, quadrature;
-        };
-        Ringing ringing (int slot) const noexcept;
-        void keepRinging (int slot, Ringing before) noexcept;
+        void markRetuned (int slot) noexcept;
         void updateTheta (int slot) noexcept;
         /** Radius, then recursion and input coefficients, of slots [first, first + slots). */
         void updateSlots (int first, int slots, bool keepRinging = false) noexcept;
