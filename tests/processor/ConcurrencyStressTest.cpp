@@ -3,6 +3,7 @@
 // ThreadSanitizer to see the races; in any build it checks that nothing breaks.
 #include "framework/services/PlatformPaths.h"
 #include "processor/CorvelProcessor.h"
+#include "support/MidiProgramsBank.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,6 @@ namespace
 {
     constexpr int blockSize = 128;
     constexpr auto runTime = std::chrono::milliseconds (2500);
-
-    void installMidiPrograms()
-    {
-        const auto bank = skelda::PlatformPaths::getUserDataFolder().getChildFile ("Nuvara/Corvel/presets/MIDI Programs");
-        bank.createDirectory();
-
-        for (const auto& f : juce::File (CORVEL_SOURCE_DIR "/resources/midi-programs").findChildFiles (juce::File::findFiles, false, "*.nvpreset"))
-            f.copyFileTo (bank.getChildFile (f.getFileName()));
-    }
 
     /** Processes one instance until told to stop, with controllers and program changes; notes any non-finite output. */
     struct AudioThread

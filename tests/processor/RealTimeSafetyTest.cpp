@@ -1,4 +1,5 @@
 #include "processor/CorvelProcessor.h"
+#include "support/MidiProgramsBank.h"
 #include "framework/services/PlatformPaths.h"
 #include "support/AllocationCounter.h"
 #include "support/LockCounter.h"
@@ -87,15 +88,6 @@ namespace
         std::atomic<double> bpm { 120.0 };
         std::atomic<bool> playing { true }, looping { false };
     };
-
-    void installMidiPrograms()
-    {
-        const auto bank = skelda::PlatformPaths::getUserDataFolder().getChildFile ("Nuvara/Corvel/presets/MIDI Programs");
-        bank.createDirectory();
-
-        for (const auto& f : juce::File (CORVEL_SOURCE_DIR "/resources/midi-programs").findChildFiles (juce::File::findFiles, false, "*.nvpreset"))
-            f.copyFileTo (bank.getChildFile (f.getFileName()));
-    }
 }
 
 // The audio thread runs every stage while the message thread edits curves, loads presets and states, applies learns
