@@ -4,10 +4,11 @@ JOBS ?= 2
 OUT ?= out
 PACKAGES = build-essential cmake pkg-config ccache juce-modules-source libhwy-dev \
            libgtest-dev libgmock-dev libbenchmark-dev libflac-dev libvorbis-dev libogg-dev libexpat1-dev \
-           lv2-dev sordi clang-14 libclang-rt-14-dev llvm-14 libfuzzer-14-dev
+           lv2-dev sordi clang-14 libclang-rt-14-dev llvm-14 libfuzzer-14-dev \
+           xvfb openbox jalv jackd2 x11-utils xdotool imagemagick python3
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build demo install install-content test asan-build test-asan test-tsan fuzz bench clean
+.PHONY: deps configure build demo install install-content test asan-build test-asan test-tsan fuzz bench clean screenshots
 
 # Fresh clones at any path share the compiler cache.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -66,6 +67,11 @@ demo: install install-content
 	mkdir -p $(OUT)
 	$(BUILD)/tools/corvel render resources/demo/input.wav $(OUT)/demo.wav
 
+# The editor in both themes at its smallest, default and largest sizes, for a look before a change lands.
+screenshots: configure
+	cmake --build $(BUILD) -j$(JOBS) --target corvel_screenshots
+	tests/host/with-xvfb.sh $(BUILD)/tools/corvel_screenshots docs/screenshots
+
 HOST_REPORT = $(BUILD)/tests/host/host-report.txt
 
 # The whole suite, then the same under AddressSanitizer + UndefinedBehaviorSanitizer with leak checks, then under
@@ -107,8 +113,9 @@ fuzz: asan-build
 	done
 
 bench: configure
-	cmake --build $(BUILD) -j$(JOBS) --target corvel_bench
+	cmake --build $(BUILD) -j$(JOBS) --target corvel_bench corvel_editor_bench
 	$(BUILD)/bench/corvel_bench
+	tests/host/with-xvfb.sh $(BUILD)/bench/corvel_editor_bench
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(OUT)

@@ -1,7 +1,5 @@
 #include "processor/CorvelProcessor.h"
 
-#include "plugin/gui/CorvelEditor.h"
-
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -78,11 +76,6 @@ bool CorvelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     const auto in = layouts.getMainInputChannelSet();
     return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo()
            && (in == juce::AudioChannelSet::mono() || in == juce::AudioChannelSet::stereo());
-}
-
-juce::AudioProcessorEditor* CorvelProcessor::createEditorInstance()
-{
-    return new CorvelEditor (*this);
 }
 
 void CorvelProcessor::growWorkBuffers (int capacity)
@@ -458,9 +451,4 @@ void CorvelProcessor::parameterChanged (skelda::Param* p, int type, double v, do
     {
         filtersOn.store (x <= 0.5);
     }
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new CorvelProcessor();
 }

@@ -1,21 +1,10 @@
 #include "framework/state/StateClipboard.h"
 #include "framework/services/SafeXml.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 namespace skelda
 {
-    namespace
-    {
-        struct SystemClipboardAccess : StateClipboard::Access
-        {
-            void put (const juce::String& text) override { juce::SystemClipboard::copyTextToClipboard (text); }
-            juce::String get() override { return juce::SystemClipboard::getTextFromClipboard(); }
-        };
-    }
-
     StateClipboard::StateClipboard (PresetFileManager& p, const juce::String& tag, std::unique_ptr<Access> a)
-        : presets (p), rootTag (tag), access (a != nullptr ? std::move (a) : std::make_unique<SystemClipboardAccess>())
+        : presets (p), rootTag (tag), access (std::move (a))
     {
     }
 
@@ -39,12 +28,13 @@ namespace skelda
 
     void StateClipboard::copy()
     {
-        access->put (createCopyText());
+        if (access != nullptr)
+            access->put (createCopyText());
     }
 
     bool StateClipboard::paste()
     {
-        return pasteText (access->get());
+        return access != nullptr && pasteText (access->get());
     }
 
     bool StateClipboard::pasteText (const juce::String& text)

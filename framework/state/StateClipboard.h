@@ -8,7 +8,7 @@ namespace skelda
     class StateClipboard
     {
     public:
-        /** Where the text goes; the system clipboard by default, a string in tests. */
+        /** Where the text goes: the interface gives the system clipboard, tests a string. Without one, copy and paste do nothing. */
         struct Access
         {
             virtual ~Access() = default;

@@ -1,88 +1,112 @@
 #include "plugin/gui/CorvelEditor.h"
 
+#include "framework/gui/editor/EditorSizeRules.h"
+#include "framework/lookandfeel/SkeldaColourIds.h"
 #include "processor/CorvelProcessor.h"
 
-struct CorvelEditor::Row : public juce::Component
+CorvelEditor::CorvelEditor (CorvelProcessor& p) : skelda::PluginEditor (p), corvel (p), ownLookAndFeel (0)
 {
-    Row (skelda::Param& p, juce::UndoManager& um) : param (p), undoManager (um)
-    {
-        label.setText (p.name, juce::dontSendNotification);
-        addAndMakeVisible (label);
+    setLookAndFeel (&ownLookAndFeel);
 
-        slider.setSliderStyle (juce::Slider::LinearHorizontal);
-        slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-        slider.setRange (0.0, 1.0);
-        slider.setName (p.id + "Slider");
-        slider.setTooltip (nv::corvel::CorvelParameters::helpText (p.id));
-        slider.onDragStart = [this] { undoManager.beginNewTransaction(); };
-        slider.onValueChange = [this] { param.setValue (skelda::Param::fromEditor, &undoManager, param.fromNormalised (slider.getValue())); };
-        slider.setEnabled (p.automatable);
-        addAndMakeVisible (slider);
-        addAndMakeVisible (value);
-        refresh();
-    }
+    defaultThemeZero = p.getGlobalPreferences().getDefaultTheme() == "0";
+    currentThemeZero = p.getInstancePreferences().getValue ("theme", defaultThemeZero ? "0" : "1") == "0";
 
-    void refresh()
-    {
-        slider.setValue (param.getNormalisedValue(), juce::dontSendNotification);
-        auto text = param.getDisplayText (param.getValue());
+    page = std::make_unique<CorvelParametersPage> (p, *this);
+    addAndMakeVisible (*page);
 
-        if (param.unit.isNotEmpty() && text != "--" && ! text.endsWith (param.unit))
-            text << " " << param.unit;
+    header->setLeftLogoPath (createProductLogo (ownLookAndFeel.getBoldFont()));
+    header->setRightLogoPath (createMakerLogo());
 
-        value.setText (text, juce::dontSendNotification);
-    }
-
-    void resized() override
-    {
-        auto r = getLocalBounds();
-        label.setBounds (r.removeFromLeft (r.getWidth() * 3 / 10));
-        value.setBounds (r.removeFromRight (r.getWidth() / 4));
-        slider.setBounds (r);
-    }
-
-    skelda::Param& param;
-    juce::UndoManager& undoManager;
-    juce::Label label, value;
-    juce::Slider slider;
-};
-
-CorvelEditor::CorvelEditor (CorvelProcessor& p) : juce::AudioProcessorEditor (p), corvel (p)
-{
-    auto& set = corvel.getParamSet();
-
-    for (int i = 0; i < set.size(); ++i)
-        if (set.getParam (i)->automatable)
-            addAndMakeVisible (rows.add (new Row (*set.getParam (i), corvel.getUndoManager())));
-
-    setResizable (true, true);
-    setResizeLimits (420, 300, 1600, 1200);
-    setSize (560, 40 + rows.size() * 28);
-    startTimer (40);
+    const auto size = skelda::EditorSizeRules::initialSize ({ p.getEditorWidth(), p.getEditorHeight() },
+                                                            { p.getGlobalPreferences().getDefaultWidth(),
+                                                              p.getGlobalPreferences().getDefaultHeight() });
+    setSize (size.x, size.y);
+    setTheme (currentThemeZero);
 }
 
-CorvelEditor::~CorvelEditor() = default;
+CorvelEditor::~CorvelEditor()
+{
+    widgets.clear();
+    page.reset();
+    setLookAndFeel (nullptr);
+}
+
+void CorvelEditor::setTheme (bool themeZero)
+{
+    currentThemeZero = themeZero;
+
+    if (corvel.getInstancePreferences().getValue ("theme") != (themeZero ? "0" : "1"))
+        corvel.getInstancePreferences().setValue ("theme", themeZero ? "0" : "1");
+
+    const int index = themeZero ? 0 : 1;
+    ownLookAndFeel.applyThemeColours (index);
+    headerLookAndFeel.applyThemeColours (index);
+    const auto accent = ownLookAndFeel.findColour (skelda::colourIds::headerBackground);
+    headerLookAndFeel.setAccentColour (accent);
+    header->setColour (skelda::colourIds::headerBackground, accent);
+    footer->setColour (skelda::colourIds::headerBackground, accent);
+    sendLookAndFeelChange();
+    repaint();
+}
+
+void CorvelEditor::setRetinaMode (bool on)
+{
+    ownLookAndFeel.setHighResolution (on);
+    repaint();
+}
 
 void CorvelEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff1d2126));
-    g.setColour (juce::Colours::white);
-    g.setFont (20.0f);
-    g.drawText ("Corvel", getLocalBounds().removeFromTop (36).reduced (10, 0), juce::Justification::centredLeft);
+    g.fillAll (findColour (skelda::colourIds::mainBackground));
 }
 
 void CorvelEditor::resized()
 {
-    auto r = getLocalBounds().reduced (10, 0);
-    r.removeFromTop (36);
-    const auto rowHeight = juce::jmax (20, r.getHeight() / juce::jmax (1, rows.size()));
+    const auto w = getWidth(), h = getHeight();
+    ownLookAndFeel.setEditorSize (w, h);
+    const auto headerHeight = skelda::EditorSizeRules::headerHeight (h);
+    const auto footerHeight = skelda::EditorSizeRules::footerHeight (h);
+    header->setBounds (0, 0, w, headerHeight);
+    footer->setBounds (0, h - footerHeight, w, footerHeight);
 
-    for (auto* row : rows)
-        row->setBounds (r.removeFromTop (rowHeight));
+    if (page != nullptr)
+        page->setBounds (0, headerHeight, w, h - headerHeight - footerHeight);
 }
 
-void CorvelEditor::timerCallback()
+juce::Path CorvelEditor::createProductLogo (const juce::Font& bold)
 {
-    for (auto* row : rows)
-        row->refresh();
+    // A struck bar and its decaying partials, with the product's name beside it.
+    juce::Path p;
+
+    for (int i = 0; i < 5; ++i)
+    {
+        const auto height = 1.0f - static_cast<float> (i) * 0.17f;
+        p.addRoundedRectangle (static_cast<float> (i) * 0.16f, (1.0f - height) * 0.5f, 0.09f, height, 0.03f);
+    }
+
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (bold.withHeight (1.0f), "CORVEL", 0.95f, 0.82f);
+    juce::Path text;
+    glyphs.createPath (text);
+    p.addPath (text);
+    return p;
+}
+
+juce::Path CorvelEditor::createMakerLogo()
+{
+    // Three nested arcs: a ringing source.
+    juce::Path p;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto r = 0.3f + 0.3f * static_cast<float> (i);
+        juce::Path arc;
+        arc.addCentredArc (0.0f, 0.5f, r, r, 0.0f, juce::MathConstants<float>::pi * 0.2f, juce::MathConstants<float>::pi * 0.8f, true);
+        juce::Path stroke;
+        juce::PathStrokeType (0.1f).createStrokedPath (stroke, arc);
+        p.addPath (stroke);
+    }
+
+    p.addEllipse (-0.1f, 0.4f, 0.2f, 0.2f);
+    return p;
 }

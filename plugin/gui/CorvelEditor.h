@@ -1,25 +1,42 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "framework/gui/editor/PluginEditor.h"
+#include "plugin/gui/CorvelLookAndFeel.h"
+#include "plugin/gui/CorvelParametersPage.h"
 
 class CorvelProcessor;
 
-/** The plug-in window: one row per parameter, refreshed by a 40 ms timer. */
-class CorvelEditor : public juce::AudioProcessorEditor,
-                     private juce::Timer
+/** Corvel's editor: the framework frame with the product's page, look-and-feel, themes and constants. */
+class CorvelEditor : public skelda::PluginEditor
 {
 public:
     explicit CorvelEditor (CorvelProcessor& processor);
     ~CorvelEditor() override;
 
+    juce::String getReleaseNotesURL() const override { return "https://nuvara.audio/releaseNotes/corvel"; }
+    juce::String getProductURL() const override { return "https://nuvara.audio/product/corvel"; }
+    SizeLimits getSizeLimits() const override { return { 300, 300, 1000, 1000 }; }
+    double getAspectRatio() const override { return 22.0 / 23.0; }
+
+    /** true: the theme stored as "0" (dark); false: the theme stored as "1" (light). */
+    void setTheme (bool themeZero);
+    bool isThemeZero() const noexcept { return currentThemeZero; }
+    void setRetinaMode (bool on) override;
+    CorvelLookAndFeel& getCorvelLookAndFeel() noexcept { return ownLookAndFeel; }
+
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** The logo paths drawn in the header: the product's mark and the maker's. */
+    static juce::Path createProductLogo (const juce::Font& bold);
+    static juce::Path createMakerLogo();
+
 private:
-    struct Row;
-
-    void timerCallback() override;
-
     CorvelProcessor& corvel;
-    juce::OwnedArray<Row> rows;
+    skelda::SharedLookAndFeel<CorvelLookAndFeel> sharedCorvelLookAndFeel;
+    CorvelLookAndFeel ownLookAndFeel;
+    std::unique_ptr<CorvelParametersPage> page;
+    bool defaultThemeZero = true, currentThemeZero = true;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvelEditor)
 };

@@ -194,6 +194,13 @@ namespace host
         return true;
     }
 
+    long residentKiB()
+    {
+        juce::StringArray fields;
+        fields.addTokens (juce::File ("/proc/self/statm").loadFileAsString(), " ", "");
+        return static_cast<long> (fields[1].getLargeIntValue()) * (getpagesize() / 1024);
+    }
+
     double rms (const juce::AudioBuffer<float>& buffer, int start, int length)
     {
         double sum = 0.0;

@@ -79,6 +79,9 @@ namespace host
                                       std::function<void (int position)> beforeBlock = {});
 
     bool allFinite (const juce::AudioBuffer<float>& buffer);
+
+    /** This process's resident set in KiB. */
+    long residentKiB();
     double rms (const juce::AudioBuffer<float>& buffer, int start, int length);
 
     class HostedPlugin : public testing::TestWithParam<const char*>

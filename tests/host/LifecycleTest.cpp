@@ -7,13 +7,6 @@ using namespace host;
 
 namespace
 {
-    long residentKiB()
-    {
-        juce::StringArray fields;
-        fields.addTokens (juce::File ("/proc/self/statm").loadFileAsString(), " ", "");
-        return fields[1].getLargeIntValue() * (getpagesize() / 1024);
-    }
-
     /** Gives instance `k` its own width and decay, so instances that shared anything would sound alike. */
     void personalise (juce::AudioPluginInstance& plugin, const juce::String& format, int k)
     {

@@ -1,0 +1,223 @@
+#include "framework/gui/editor/PluginEditor.h"
+#include "framework/gui/editor/EditorSizeRules.h"
+
+namespace skelda
+{
+    PluginEditor::PluginEditor (PluginProcessor& p) : juce::AudioProcessorEditor (p), pluginProcessor (p)
+    {
+        workaroundButton.setName ("dialogWorkaroundTb");
+        juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName ("Verdana");
+
+        moveDetector = std::make_unique<PluginMoveDetector> (*this);
+        moveDetector->addListener (this);
+        moveDetector->start (59);
+
+        allowHiResUI = p.getGlobalPreferences().getAllowHiResUI();
+
+        windowsHolder = std::make_unique<PluginWindowsHolder> (*this);
+        windowsHolder->setWindowsLookAndFeel (&windowsLookAndFeel);
+
+        header = std::make_unique<PluginHeaderComponent>();
+        header->setLookAndFeel (&headerLookAndFeel);
+        addAndMakeVisible (*header);
+
+        footer = std::make_unique<PluginFooterComponent>();
+        footer->setLookAndFeel (&headerLookAndFeel);
+        addAndMakeVisible (*footer);
+
+        setConstrainer (&ownConstrainer);
+        setResizable (true, true);
+
+        addAndMakeVisible (workaroundButton);
+        startTimer (40);
+        editorListener = std::make_unique<PluginEditorListener> (*this);
+        addComponentListener (editorListener.get());
+    }
+
+    PluginEditor::~PluginEditor()
+    {
+        removeComponentListener (editorListener.get());
+        moveDetector->removeListener (this);
+        stopTimer();
+        closeWidgetPopups();
+        dismissPopups();
+        // Widgets and children go before the look-and-feels they point at.
+        widgets.clear();
+        header->setLookAndFeel (nullptr);
+        footer->setLookAndFeel (nullptr);
+        header.reset();
+        footer.reset();
+        windowsHolder.reset();
+        moveDetector.reset();
+        setLookAndFeel (nullptr);
+    }
+
+    void PluginEditor::finishOpening()
+    {
+        const auto limits = getSizeLimits();
+        ownConstrainer.setSizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
+        ownConstrainer.setFixedAspectRatio (getAspectRatio());
+        const auto bounds = getBounds();
+        auto constrained = bounds;
+        ownConstrainer.checkBounds (constrained, bounds, {}, false, false, false, false);
+
+        if (constrained != bounds)
+            setBounds (constrained);
+    }
+
+    void PluginEditor::addWidget (PluginWidget* widgetToOwn, juce::Component& parent)
+    {
+        widgets.add (widgetToOwn);
+        parent.addAndMakeVisible (widgetToOwn);
+    }
+
+    void PluginEditor::updateWidgets()
+    {
+        for (auto* w : widgets)
+            if (w->takeUpdateFlag())
+                w->updateFromParam();
+    }
+
+    void PluginEditor::closeWidgetPopups()
+    {
+        for (auto* w : widgets)
+            w->closeMidiLearnPopup();
+    }
+
+    void PluginEditor::setMidiLearnMode (bool on)
+    {
+        midiLearnMode = on;
+
+        for (auto* w : widgets)
+        {
+            w->setEnabled (! on);
+
+            if (w->isMidiLearnable())
+            {
+                w->setLearnHighlight (on);
+                w->repaint();
+            }
+        }
+    }
+
+    void PluginEditor::setRetinaMode (bool on)
+    {
+        sharedLookAndFeel.get().setHighResolution (on);
+        repaint();
+    }
+
+    bool PluginEditor::isInterestedInFileDrag (const juce::StringArray& files)
+    {
+        const auto first = files.isEmpty() ? juce::String() : files[0];
+        return juce::File::createFileWithoutCheckingPath (first).hasFileExtension (pluginProcessor.getPresetManager().getExtension());
+    }
+
+    void PluginEditor::filesDropped (const juce::StringArray& files, int, int)
+    {
+        dragOver = false;
+
+        if (! files.isEmpty() && juce::File::isAbsolutePath (files[0]))
+            pluginProcessor.getPresetManager().loadPresetFile (juce::File (files[0]), &pluginProcessor.getUndoManager());
+    }
+
+    void PluginEditor::dismissPopups()
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+    }
+
+    void PluginEditor::pluginMoved()
+    {
+        dismissPopups();
+        closeWidgetPopups();
+    }
+
+    void PluginEditor::hostActiveStateChanged (bool becameInactive)
+    {
+        if (becameInactive)
+            pluginMoved();
+    }
+
+    void PluginEditor::retinaStateChanged (bool isRetina)
+    {
+        const bool effective = isRetina && allowHiResUI;
+        windowsLookAndFeel.setHighResolution (effective);
+        aboutAndPrefsLookAndFeel.setHighResolution (effective);
+
+        if (auto* headerLnf = dynamic_cast<PluginHeaderLookAndFeel*> (&header->getLookAndFeel()))
+            headerLnf->setHighResolution (effective);
+
+        setRetinaMode (effective);
+    }
+
+    void PluginEditor::focusLost (FocusChangeType)
+    {
+        pluginMoved();
+    }
+
+    int PluginEditor::getControlParameterIndex (juce::Component& c)
+    {
+        auto* widget = dynamic_cast<PluginWidget*> (&c);
+
+        if (widget == nullptr)
+            widget = c.findParentComponentOfClass<PluginWidget>();
+
+        if (widget == nullptr || widget->getParams().isEmpty())
+            return -1;
+
+        return pluginProcessor.getParamSet().indexOf (widget->getParams().getFirst());
+    }
+
+    juce::Rectangle<int> PluginEditor::findUserArea() const
+    {
+        if (userAreaForTests)
+            return userAreaForTests();
+
+        const auto& displays = juce::Desktop::getInstance().getDisplays().displays;
+        juce::Array<juce::Rectangle<int>> areas;
+
+        for (const auto& d : displays)
+            areas.add (d.totalArea);
+
+        const auto index = EditorSizeRules::findDisplay (areas, getScreenPosition());
+        return index < 0 ? juce::Rectangle<int>() : displays.getReference (index).userArea;
+    }
+
+    void PluginEditor::sizeChanged()
+    {
+        const auto area = findUserArea();
+
+        if (! area.isEmpty())
+        {
+            const auto max = EditorSizeRules::maximumFor (area);
+            ownConstrainer.setMaximumSize (max.x, max.y);
+            const auto fit = EditorSizeRules::fitToDisplay ({ getWidth(), getHeight() }, area, getAspectRatio());
+
+            if (! fit.fits)
+            {
+                setSize (fit.size.x, fit.size.y);
+                return;
+            }
+        }
+
+        dismissPopups();
+        pluginProcessor.setEditorSize (getWidth(), getHeight());
+
+        if (auto* corner = resizableCorner.get(); corner != nullptr && (corner->isMouseOverOrDragging()))
+            pluginProcessor.getGlobalPreferences().setDefaultSize (getWidth(), getHeight());
+
+        windowsLookAndFeel.setEditorSize (getWidth(), getHeight());
+        aboutAndPrefsLookAndFeel.setEditorSize (getWidth(), getHeight());
+        headerLookAndFeel.setEditorSize (getWidth(), getHeight());
+    }
+
+    void PluginEditor::PluginEditorListener::componentMovedOrResized (juce::Component&, bool, bool wasResized)
+    {
+        const juce::Point<int> size { editor.getWidth(), editor.getHeight() };
+
+        if (! wasResized || size == lastSize)
+            return;
+
+        lastSize = size;
+        editor.sizeChanged();
+    }
+}

@@ -1,0 +1,15 @@
+#include "framework/lookandfeel/AboutAndPrefsLookAndFeel.h"
+
+namespace skelda
+{
+    juce::Font AboutAndPrefsLookAndFeel::getTabButtonFont (juce::TabBarButton&, float height)
+    {
+        return getRegularFont().withHeight (height * 0.55f);
+    }
+
+    int AboutAndPrefsLookAndFeel::getTabButtonBestWidth (juce::TabBarButton& button, int tabDepth)
+    {
+        const auto font = getTabButtonFont (button, (float) tabDepth);
+        return font.getStringWidth (button.getButtonText().trim()) + tabDepth * 2;
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "framework/lookandfeel/SkeldaLookAndFeel.h"
+
+namespace skelda
+{
+    /** The flat widget style used throughout the plug-in, with the dark and light colour themes and an accent colour. */
+    class SkeldaFlatLookAndFeel : public SkeldaLookAndFeel
+    {
+    public:
+        /** The value label the flat style puts into sliders: dragging it turns a knob, a click opens its editor. */
+        class SliderLabelComp : public juce::Label
+        {
+        public:
+            SliderLabelComp();
+
+            void mouseDown (const juce::MouseEvent&) override;
+            void mouseDrag (const juce::MouseEvent&) override;
+            void mouseUp (const juce::MouseEvent&) override;
+            void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+        protected:
+            juce::TextEditor* createEditorComponent() override;
+
+        private:
+            juce::Slider* getRotarySlider() const;
+        };
+
+        SkeldaFlatLookAndFeel();
+
+        /** 0 dark, 1 light. */
+        void applyThemeColours (int themeIndex);
+        /** Gives the accent (value fills, header, highlighted menu text, active button text) one colour. */
+        void setAccentColour (juce::Colour accent);
+
+        void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& background, bool highlighted, bool down) override;
+        void drawButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) override;
+        void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool highlighted, bool down) override;
+        void drawTickBox (juce::Graphics&, juce::Component&, float x, float y, float w, float h, bool ticked, bool enabled, bool highlighted, bool down) override;
+
+        juce::Font getLabelFont (juce::Label&) override;
+
+        void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
+        void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float startAngle, float endAngle, juce::Slider&) override;
+        int getSliderThumbRadius (juce::Slider&) override;
+        juce::Label* createSliderTextBox (juce::Slider&) override;
+
+        void drawTabButton (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
+
+        void drawFilledPathButton (juce::Graphics&, FilledPathButton&, bool highlighted, bool down) override;
+
+        /** The flat tick box: nested rounded squares, the inner one in the value colour sized by onAmount (0..1). */
+        void drawFlatTickBox (juce::Graphics&, juce::Component&, juce::Rectangle<float> box, bool ticked, bool enabled, float onAmount);
+
+    protected:
+        /** The track of a linear slider, with its value fill. */
+        virtual void drawLinearTrack (juce::Graphics&, juce::Rectangle<float> bounds, float sliderPos, float minSliderPos, float maxSliderPos, juce::Slider&);
+        virtual void drawLinearThumb (juce::Graphics&, juce::Point<float> centre, float radius, juce::Slider&);
+    };
+}

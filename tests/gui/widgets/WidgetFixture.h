@@ -1,0 +1,118 @@
+#pragma once
+
+#include "framework/gui/widgets/PluginWidget.h"
+#include "processor/CorvelProcessor.h"
+#include "support/ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace widget_tests
+{
+    /** Private preference and data folders, so the processor sees neither the user's nor another test's files. */
+    struct ScratchFolders
+    {
+        ScratchFolders()
+            : root (juce::File::createTempFile ("corvel-widgets")),
+              environment ({ { "XDG_CONFIG_HOME", (root.getFullPathName() + "/config").toStdString() },
+                             { "XDG_DATA_HOME", (root.getFullPathName() + "/data").toStdString() },
+                             { "XDG_DATA_DIRS", (root.getFullPathName() + "/system").toStdString() } })
+        {
+            root.getChildFile ("config").createDirectory();
+            root.getChildFile ("data").createDirectory();
+        }
+
+        ~ScratchFolders() { root.deleteRecursively(); }
+
+        juce::File root;
+        testing_support::ScopedEnvironment environment;
+    };
+
+    /** Counts the change gestures the host is told about. */
+    struct GestureCounter : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { begins.add (index); }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ends.add (index); }
+        juce::Array<int> begins, ends;
+    };
+
+    inline void runMessageLoop (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    /** A real processor and a desktop window holding the widgets under test; mouse input goes through the window's
+        peer, as the windowing system delivers it. */
+    struct WidgetFixture
+    {
+        WidgetFixture()
+        {
+            window.setSize (600, 400);
+            window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+            window.setTopLeftPosition (40, 40);
+            window.setVisible (true);
+        }
+
+        ~WidgetFixture()
+        {
+            widgets.clear();
+            window.removeFromDesktop();
+        }
+
+        template <class Widget>
+        Widget& add (Widget* widget, juce::Rectangle<int> bounds)
+        {
+            widgets.add (widget);
+            window.addAndMakeVisible (widget);
+            widget->setBounds (bounds);
+            return *widget;
+        }
+
+        /** What the editor's 40 ms timer does. */
+        void refreshWidgets()
+        {
+            for (auto* w : widgets)
+                if (w->takeUpdateFlag())
+                    w->updateFromParam();
+        }
+
+        skelda::Param& param (const juce::String& id) { return *processor.getParamSet().getParam (id); }
+        int hostIndex (const juce::String& id) { return processor.getParamSet().indexOf (id); }
+
+        void mouse (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods)
+        {
+            auto* peer = window.getPeer();
+            ASSERT_NE (peer, nullptr);
+            time += 30;
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, window.getLocalPoint (&c, p), mods,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+        }
+
+        void click (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods = {})
+        {
+            mouse (c, p, {});
+            mouse (c, p, mods.withFlags (juce::ModifierKeys::leftButtonModifier));
+            mouse (c, p, mods.withoutMouseButtons());
+        }
+
+        void drag (juce::Component& c, juce::Point<float> from, juce::Point<float> to, int steps = 4)
+        {
+            const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+            mouse (c, from, {});
+            mouse (c, from, left);
+
+            for (int i = 1; i <= steps; ++i)
+                mouse (c, from + (to - from) * ((float) i / (float) steps), left);
+
+            mouse (c, to, {});
+        }
+
+        const juce::ScopedJuceInitialiser_GUI gui;
+        ScratchFolders folders;
+        CorvelProcessor processor;
+        juce::Component window;
+        juce::OwnedArray<skelda::PluginWidget> widgets;
+        juce::int64 time = juce::Time::currentTimeMillis();
+    };
+} // namespace widget_tests

@@ -1,0 +1,227 @@
+// The plug-in's editor as a host shows it: in a native desktop window under a window manager, resized past its
+// limits and closed again, over and over, while the audio thread keeps processing. Needs an X display (with-xvfb.sh).
+#include "HostFixture.h"
+
+#include <atomic>
+#include <thread>
+
+using namespace host;
+
+namespace
+{
+    void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+
+    /** A host's audio thread: processes noise blocks until destroyed, counting the blocks and any non-finite sample. */
+    class AudioThread
+    {
+    public:
+        AudioThread (juce::AudioProcessor& p, int blockSizeToUse) : plugin (p), blockSize (blockSizeToUse)
+        {
+            thread = std::thread ([this] { run(); });
+        }
+
+        ~AudioThread()
+        {
+            stopping = true;
+            thread.join();
+        }
+
+        std::atomic<int> blocks { 0 }, nonFiniteBlocks { 0 };
+
+    private:
+        void run()
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+            juce::Random random (77);
+
+            while (! stopping)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        buffer.setSample (ch, i, 0.2f * (2.0f * random.nextFloat() - 1.0f));
+
+                midi.clear();
+                plugin.processBlock (buffer, midi);
+
+                if (! allFinite (buffer))
+                    ++nonFiniteBlocks;
+
+                ++blocks;
+                // Near real time (a block is 10.7 ms at 48 kHz), leaving the shared cores to the message thread.
+                std::this_thread::sleep_for (std::chrono::milliseconds (4));
+            }
+        }
+
+        juce::AudioProcessor& plugin;
+        const int blockSize;
+        std::atomic<bool> stopping { false };
+        std::thread thread;
+    };
+
+    /** The window a host puts a plug-in editor in. */
+    class HostWindow : public juce::DocumentWindow
+    {
+    public:
+        explicit HostWindow (juce::AudioProcessorEditor* editor)
+            : juce::DocumentWindow ("Corvel", juce::Colours::black, juce::DocumentWindow::closeButton)
+        {
+            setUsingNativeTitleBar (true);
+            setContentOwned (editor, true);
+            setResizable (editor->isResizable(), false);
+            setTopLeftPosition (40, 40);
+            setVisible (true);
+        }
+
+        void closeButtonPressed() override {}
+    };
+
+    struct Size
+    {
+        int width, height;
+    };
+
+    // Far below any minimum, far above any maximum (still inside what X accepts), and odd sizes in between.
+    const Size requests[] = {
+        { 1, 1 }, { 4000, 4000 }, { 1, 4000 }, { 4000, 1 }, { 299, 301 }, { 301, 299 }, { 1001, 999 }, { 999, 1001 },
+        { 333, 977 }, { 977, 333 }, { 517, 541 }, { 10, 700 }, { 700, 10 }, { 1601, 1201 }, { 421, 301 }, { 641, 479 },
+    };
+
+    juce::String text (Size s) { return juce::String (s.width) + "x" + juce::String (s.height); }
+
+    Size sizeOf (const juce::Component& c) { return { c.getWidth(), c.getHeight() }; }
+
+    /** The size the editor settles at when the host asks its window's content for `request`. */
+    Size ask (HostWindow& window, juce::AudioProcessorEditor& editor, Size request)
+    {
+        window.setContentComponentSize (request.width, request.height);
+        pump (15);
+        return sizeOf (editor);
+    }
+
+    struct Limits
+    {
+        Size minimum, maximum;
+
+        bool contain (Size s) const
+        {
+            return s.width >= minimum.width && s.height >= minimum.height && s.width <= maximum.width && s.height <= maximum.height;
+        }
+
+        juce::String describe() const { return text (minimum) + ".." + text (maximum); }
+    };
+
+    struct CycleResult
+    {
+        Limits accepted;      // the smallest and largest sizes the editor took, probed at the extremes
+        juce::String failure; // empty when every check passed
+    };
+
+    /** Opens the editor in a window, resizes it through the table, checks every size it settles at, and closes it. */
+    CycleResult openResizeAndClose (juce::AudioPluginInstance& plugin)
+    {
+        CycleResult result;
+        auto* editor = plugin.createEditorIfNeeded();
+        if (editor == nullptr)
+            return { {}, "no editor" };
+
+        HostWindow window (editor);
+        pump (40);
+
+        if (window.getPeer() == nullptr || ! editor->isShowing())
+            return { {}, "editor has no native window" };
+
+        const auto initial = sizeOf (*editor);
+        std::optional<Limits> reported;
+        if (auto* c = editor->getConstrainer())
+            reported = Limits { { c->getMinimumWidth(), c->getMinimumHeight() }, { c->getMaximumWidth(), c->getMaximumHeight() } };
+
+        result.accepted = { ask (window, *editor, requests[0]), ask (window, *editor, requests[1]) };
+
+        const auto check = [&] (Size request, Size got) {
+            if (! result.failure.isEmpty())
+                return;
+            if (reported && ! reported->contain (got))
+                result.failure = "asked " + text (request) + ", took " + text (got) + ", outside its constrainer's " + reported->describe();
+            else if (! result.accepted.contain (got))
+                result.failure = "asked " + text (request) + ", took " + text (got) + ", outside the sizes it takes at the extremes "
+                                 + result.accepted.describe();
+            else if (got.width < 1 || got.height < 1)
+                result.failure = "asked " + text (request) + ", took an empty size";
+            else if (const auto content = sizeOf (*window.getContentComponent()); content.width != got.width || content.height != got.height)
+                result.failure = "asked " + text (request) + ": editor " + text (got) + " but window content " + text (content);
+        };
+
+        check (initial, initial);
+
+        for (const auto request : requests)
+        {
+            const auto got = ask (window, *editor, request);
+            check (request, got);
+
+            // A size it took is one it keeps: constraints that round differently each time make a window creep.
+            const auto again = ask (window, *editor, got);
+            if (result.failure.isEmpty() && (again.width != got.width || again.height != got.height))
+                result.failure = "asked " + text (request) + ", took " + text (got) + ", then asked that and took " + text (again);
+        }
+
+        return result;
+    }
+}
+
+class HostedEditor : public testing::TestWithParam<const char*>
+{
+};
+
+TEST_P (HostedEditor, OpensResizesAndClosesTwentyTimesWhileAudioRuns)
+{
+    const juce::String format = GetParam();
+    auto loaded = load (format, 48000.0, 512);
+    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+    auto& plugin = *loaded.instance;
+    ASSERT_TRUE (plugin.hasEditor());
+
+    plugin.prepareToPlay (48000.0, 512);
+    std::optional<AudioThread> audio (std::in_place, plugin, 512);
+
+    constexpr int cycles = 20;
+    long residentAfterTwo = 0;
+    CycleResult first;
+
+    for (int cycle = 0; cycle < cycles; ++cycle)
+    {
+        const auto blocksBefore = audio->blocks.load();
+        const auto result = openResizeAndClose (plugin);
+        pump (20);
+        ASSERT_TRUE (result.failure.isEmpty()) << format << ", cycle " << cycle << ": " << result.failure;
+        ASSERT_EQ (plugin.getActiveEditor(), nullptr) << "cycle " << cycle;
+        // The audio thread was never held up for a whole cycle (each takes hundreds of milliseconds).
+        ASSERT_GT (audio->blocks.load(), blocksBefore + 2) << "cycle " << cycle;
+
+        if (cycle == 0)
+            first = result;
+        else
+            EXPECT_EQ (result.accepted.describe(), first.accepted.describe()) << "cycle " << cycle;
+
+        if (cycle == 1)
+            residentAfterTwo = residentKiB();
+    }
+
+    const auto growth = residentKiB() - residentAfterTwo;
+    const auto blocks = audio->blocks.load();
+    const auto nonFinite = audio->nonFiniteBlocks.load();
+    audio.reset();
+    plugin.releaseResources();
+
+    EXPECT_EQ (nonFinite, 0) << "of " << blocks << " blocks";
+    EXPECT_EQ (loaded.instance->getActiveEditor(), nullptr);
+
+    // Each cycle builds the whole editor with its native windows; 18 cycles leaking even 200 KiB each would show.
+    constexpr long boundKiB = 3 * 1024;
+    EXPECT_LT (growth, boundKiB) << "resident set grew by " << growth << " KiB from cycle 2 to cycle 20";
+    report (format + ": editor opened, resized through " + juce::String (std::size (requests)) + " sizes and closed " + juce::String (cycles)
+            + " times with audio running (" + juce::String (blocks) + " blocks): took sizes " + first.accepted.describe()
+            + "; resident set grew by " + juce::String (growth) + " KiB from cycle 2 to 20");
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedEditor, testing::ValuesIn (formats));

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "plugin/gui/CorvelEditor.h"
+#include "processor/CorvelProcessor.h"
+#include "support/ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace testing_support
+{
+    /** Private preference and data folders for one test, so that no test sees another's or the user's settings. */
+    struct PrivateFolders
+    {
+        PrivateFolders()
+            : root (juce::File::createTempFile ("corvel-gui")),
+              environment ({ { "XDG_CONFIG_HOME", (root.getFullPathName() + "/config").toStdString() },
+                             { "XDG_DATA_HOME", (root.getFullPathName() + "/data").toStdString() },
+                             { "XDG_DATA_DIRS", (root.getFullPathName() + "/system").toStdString() } })
+        {
+            root.getChildFile ("config").createDirectory();
+            root.getChildFile ("data").createDirectory();
+        }
+
+        ~PrivateFolders() { root.deleteRecursively(); }
+
+        juce::File root;
+        ScopedEnvironment environment;
+    };
+
+    /** Finds a descendant component by name, or null. */
+    inline juce::Component* findChild (juce::Component& parent, const juce::String& name)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (child->getName() == name)
+                return child;
+
+            if (auto* found = findChild (*child, name))
+                return found;
+        }
+
+        return nullptr;
+    }
+
+    inline void runMessageLoop (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    /** Mouse input through the editor's window, as the windowing system delivers it. */
+    struct MouseDriver
+    {
+        explicit MouseDriver (juce::Component& window) : top (window) {}
+
+        void move (juce::Component& c, juce::Point<float> p) { send (c, p, {}); }
+        void down (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier) { send (c, p, mods); }
+        void drag (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier) { send (c, p, mods); }
+        void up (juce::Component& c, juce::Point<float> p) { send (c, p, {}); }
+        void click (juce::Component& c, juce::Point<float> p)
+        {
+            down (c, p);
+            up (c, p);
+        }
+
+        void send (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods)
+        {
+            auto* peer = top.getPeer();
+            ASSERT_NE (peer, nullptr) << "the window is not on the desktop";
+            const auto inPeer = top.getLocalPoint (&c, p);
+            time += 50;
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, mods,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+        }
+
+        juce::Component& top;
+        juce::int64 time = juce::Time::currentTimeMillis();
+    };
+
+    /** A real processor with its editor on the desktop, in private folders. */
+    struct EditorHarness
+    {
+        EditorHarness() { open(); }
+        ~EditorHarness() { close(); }
+
+        void open()
+        {
+            editor.reset (dynamic_cast<CorvelEditor*> (processor.createEditor()));
+            editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowIsResizable);
+            editor->setTopLeftPosition (40, 40);
+            editor->setVisible (true);
+            runMessageLoop (50);
+        }
+
+        void close() { editor.reset(); }
+
+        MouseDriver mouse() { return MouseDriver (*editor); }
+        juce::Component& child (const juce::String& name)
+        {
+            auto* c = findChild (*editor, name);
+            EXPECT_NE (c, nullptr) << name;
+            return c != nullptr ? *c : *editor;
+        }
+
+        const juce::ScopedJuceInitialiser_GUI gui;
+        PrivateFolders folders;
+        CorvelProcessor processor;
+        std::unique_ptr<CorvelEditor> editor;
+    };
+}
