@@ -12,4 +12,4 @@ namespace skelda
         const auto font = getTabButtonFont (button, (float) tabDepth);
         return font.getStringWidth (button.getButtonText().trim()) + tabDepth * 2;
     }
-}
+} // namespace skelda

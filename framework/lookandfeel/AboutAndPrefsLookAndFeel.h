@@ -13,4 +13,4 @@ namespace skelda
         juce::Font getTabButtonFont (juce::TabBarButton&, float height) override;
         int getTabButtonBestWidth (juce::TabBarButton&, int tabDepth) override;
     };
-}
+} // namespace skelda

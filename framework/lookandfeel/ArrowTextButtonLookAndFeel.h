@@ -4,17 +4,17 @@
 
 namespace skelda
 {
-/** Text buttons drawn with a small downward arrow after the text, announcing that a menu opens. */
-class ArrowTextButtonLookAndFeel : public skelda::SkeldaLookAndFeel
-{
-public:
-    static constexpr int arrowColourId = skelda::colourIds::arrowButtonArrow;
+    /** Text buttons drawn with a small downward arrow after the text, announcing that a menu opens. */
+    class ArrowTextButtonLookAndFeel : public skelda::SkeldaLookAndFeel
+    {
+    public:
+        static constexpr int arrowColourId = skelda::colourIds::arrowButtonArrow;
 
-    ArrowTextButtonLookAndFeel() = default;
+        ArrowTextButtonLookAndFeel() = default;
 
-    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& background, bool highlighted, bool down) override;
-    void drawButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) override;
-};
-}
+        void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& background, bool highlighted, bool down) override;
+        void drawButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) override;
+    };
+} // namespace skelda
 
 using ArrowTextButtonLookAndFeel = skelda::ArrowTextButtonLookAndFeel;

@@ -3,7 +3,8 @@
 namespace skelda
 {
     FilledPathButton::FilledPathButton (const juce::String& name, const juce::Path& p)
-        : juce::Button (name), path (p)
+        : juce::Button (name)
+        , path (p)
     {
     }
 
@@ -18,4 +19,4 @@ namespace skelda
         if (auto* methods = dynamic_cast<SkeldaLookAndFeelMethods*> (&getLookAndFeel()))
             methods->drawFilledPathButton (g, *this, highlighted, down);
     }
-}
+} // namespace skelda

@@ -41,4 +41,4 @@ namespace skelda
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilledPathButton)
     };
-}
+} // namespace skelda

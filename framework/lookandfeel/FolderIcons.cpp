@@ -49,4 +49,4 @@ namespace skelda
         g.setColour (mark);
         g.fillPath (getMark (style), fit);
     }
-}
+} // namespace skelda

@@ -18,4 +18,4 @@ namespace skelda
         /** Draws a style's folder fitted into area: body in the first colour, mark in the second. */
         static void draw (juce::Graphics&, int style, juce::Rectangle<float> area, juce::Colour body, juce::Colour mark);
     };
-}
+} // namespace skelda

@@ -18,4 +18,4 @@ namespace skelda
         const auto& font = (bool) button.getProperties().getWithDefault ("bold", false) ? getBoldFont() : getRegularFont();
         return font.withHeight (juce::jmax (1.0f, 0.5f * scale * (float) buttonHeight));
     }
-}
+} // namespace skelda

@@ -20,4 +20,4 @@ namespace skelda
     private:
         float headerScale = 0.03f;
     };
-}
+} // namespace skelda

@@ -45,4 +45,4 @@ namespace skelda
         g.setColour (editor.findColour (id));
         g.drawRoundedRectangle (juce::Rectangle<float> ((float) width, (float) height).reduced (e), 2.0f, getHairLine());
     }
-}
+} // namespace skelda

@@ -15,4 +15,4 @@ namespace skelda
         void fillTextEditorBackground (juce::Graphics&, int width, int height, juce::TextEditor&) override;
         void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
     };
-}
+} // namespace skelda

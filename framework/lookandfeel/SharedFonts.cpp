@@ -31,7 +31,7 @@ namespace skelda
         {
             return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
         }
-    }
+    } // namespace
 
     SharedFonts::SharedFonts()
     {
@@ -83,4 +83,4 @@ namespace skelda
         const juce::SpinLock::ScopedLockType sl (s.lock);
         return s.typefaces != nullptr;
     }
-}
+} // namespace skelda

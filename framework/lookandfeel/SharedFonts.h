@@ -27,4 +27,4 @@ namespace skelda
 
         JUCE_DECLARE_NON_COPYABLE (SharedFonts)
     };
-}
+} // namespace skelda

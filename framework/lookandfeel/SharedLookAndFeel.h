@@ -68,4 +68,4 @@ namespace skelda
 
         JUCE_DECLARE_NON_COPYABLE (SharedLookAndFeel)
     };
-}
+} // namespace skelda

@@ -1,5 +1,6 @@
 #include "framework/lookandfeel/SkeldaFlatLookAndFeel.h"
 
+#include "framework/gui/tips/TooltipDisplayComponent.h"
 #include "framework/lookandfeel/ThemeColourTable.h"
 
 #include <utility>
@@ -46,9 +47,9 @@ namespace skelda
         bool isVerticalStyle (juce::Slider::SliderStyle s)
         {
             return s == juce::Slider::LinearVertical || s == juce::Slider::LinearBarVertical
-                || s == juce::Slider::TwoValueVertical || s == juce::Slider::ThreeValueVertical;
+                   || s == juce::Slider::TwoValueVertical || s == juce::Slider::ThreeValueVertical;
         }
-    }
+    } // namespace
 
     //==============================================================================
     SkeldaFlatLookAndFeel::SliderLabelComp::SliderLabelComp()
@@ -119,8 +120,7 @@ namespace skelda
 
     void SkeldaFlatLookAndFeel::setAccentColour (juce::Colour accent)
     {
-        for (auto id : { (int) juce::PopupMenu::highlightedTextColourId, fillColourId, headerBackgroundColourId,
-                         (int) juce::TextButton::textColourOnId, accentExtraColourId })
+        for (auto id : { (int) juce::PopupMenu::highlightedTextColourId, fillColourId, headerBackgroundColourId, (int) juce::TextButton::textColourOnId, accentExtraColourId })
             setColour (id, accent);
     }
 
@@ -213,6 +213,9 @@ namespace skelda
             return label.getFont().withHeight (juce::jmax (0.1f, 0.7f * scale * (float) side));
         }
 
+        if (label.findParentComponentOfClass<TooltipDisplayComponent>() != nullptr)
+            return label.getFont().withHeight (juce::jmax (0.1f, 0.6f * scale * (float) label.getHeight()));
+
         const auto& font = (bool) props.getWithDefault ("bold", false) ? getBoldFont() : getRegularFont();
         return font.withHeight (juce::jmax (0.1f, 0.7f * scale * (float) label.getHeight()));
     }
@@ -235,7 +238,8 @@ namespace skelda
 
         const auto radius = (float) getSliderThumbRadius (slider);
         const bool horizontal = slider.isHorizontal();
-        auto thumbAt = [&] (float pos) {
+        auto thumbAt = [&] (float pos)
+        {
             return horizontal ? juce::Point<float> (pos, bounds.getCentreY()) : juce::Point<float> (bounds.getCentreX(), pos);
         };
 
@@ -314,7 +318,8 @@ namespace skelda
         const auto centre = juce::Rectangle<float> ((float) x, (float) y, (float) width, (float) height).getCentre();
         const auto angle = startAngle + sliderPos * (endAngle - startAngle);
 
-        auto ring = [&] (float from, float to) {
+        auto ring = [&] (float from, float to)
+        {
             juce::Path p;
             p.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, from, to, true);
             juce::Path stroked;
@@ -424,4 +429,4 @@ namespace skelda
         g.setColour (halfIfDisabled (colour, isEnabledWithParents (button)));
         g.fillPath (path, transform);
     }
-}
+} // namespace skelda

@@ -57,4 +57,4 @@ namespace skelda
         virtual void drawLinearTrack (juce::Graphics&, juce::Rectangle<float> bounds, float sliderPos, float minSliderPos, float maxSliderPos, juce::Slider&);
         virtual void drawLinearThumb (juce::Graphics&, juce::Point<float> centre, float radius, juce::Slider&);
     };
-}
+} // namespace skelda

@@ -170,11 +170,12 @@ namespace skelda
         {
             return enabled ? c : c.withMultipliedAlpha (0.5f);
         }
-    }
+    } // namespace
 
     //==============================================================================
     SkeldaLookAndFeel::MyCaretComponent::MyCaretComponent (juce::Component* keyFocusOwner)
-        : juce::CaretComponent (keyFocusOwner), owner (keyFocusOwner)
+        : juce::CaretComponent (keyFocusOwner)
+        , owner (keyFocusOwner)
     {
     }
 
@@ -515,9 +516,7 @@ namespace skelda
 
             g.setColour (halfIfDisabled (label.findColour (juce::Label::textColourId), isEnabledWithParents (label)));
             g.setFont (font);
-            g.drawFittedText (label.getText(), textArea, label.getJustificationType(),
-                              juce::jmax (1, (int) ((float) textArea.getHeight() / font.getHeight())),
-                              label.getMinimumHorizontalScale());
+            g.drawFittedText (label.getText(), textArea, label.getJustificationType(), juce::jmax (1, (int) ((float) textArea.getHeight() / font.getHeight())), label.getMinimumHorizontalScale());
         }
 
         g.setColour (label.findColour (label.isBeingEdited() ? juce::Label::outlineWhenEditingColourId : juce::Label::outlineColourId));
@@ -595,7 +594,8 @@ namespace skelda
 
         return juce::Rectangle<int> (screenPos.x > parentArea.getCentreX() ? screenPos.x - (w + 12) : screenPos.x + 24,
                                      screenPos.y > parentArea.getCentreY() ? screenPos.y - (h + 6) : screenPos.y + 6,
-                                     w, h)
+                                     w,
+                                     h)
             .constrainedWithin (parentArea);
     }
 
@@ -740,4 +740,4 @@ namespace skelda
 
         return nullptr;
     }
-}
+} // namespace skelda

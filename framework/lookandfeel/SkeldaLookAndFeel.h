@@ -130,4 +130,4 @@ namespace skelda
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SkeldaLookAndFeel)
     };
-}
+} // namespace skelda

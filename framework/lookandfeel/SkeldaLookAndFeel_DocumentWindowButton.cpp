@@ -3,7 +3,10 @@
 namespace skelda
 {
     SkeldaLookAndFeel_DocumentWindowButton::SkeldaLookAndFeel_DocumentWindowButton (const juce::String& name, juce::Colour c, const juce::Path& normal, const juce::Path& toggled)
-        : juce::Button (name), colour (c), normalShape (normal), toggledShape (toggled)
+        : juce::Button (name)
+        , colour (c)
+        , normalShape (normal)
+        , toggledShape (toggled)
     {
     }
 
@@ -25,4 +28,4 @@ namespace skelda
         g.setColour (c);
         g.fillPath (shape, shape.getTransformToScaleToFit (area, true));
     }
-}
+} // namespace skelda

@@ -18,4 +18,4 @@ namespace skelda
 
         JUCE_DECLARE_NON_COPYABLE (SkeldaLookAndFeel_DocumentWindowButton)
     };
-}
+} // namespace skelda

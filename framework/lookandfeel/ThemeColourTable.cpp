@@ -61,12 +61,13 @@ namespace skelda
                 { ids::midiLearnLabelText, 0xff222222, 0xffd0d0d0 },
                 { Label::textColourId, 0xff222222, 0xffc8c8c8 },
                 { Slider::textBoxTextColourId, 0xff222222, 0xffc8c8c8 },
+                { Slider::thumbColourId, 0xff4a4a4a, 0xffe0e0e0 },
                 { ToggleButton::textColourId, 0xff222222, 0xffc8c8c8 },
                 { ComboBox::textColourId, 0xff222222, 0xffc8c8c8 },
                 { ComboBox::backgroundColourId, 0xffe6e6e6, 0xff191919 }
             };
         }
-    }
+    } // namespace
 
     const std::vector<ThemeColourTable::Entry>& ThemeColourTable::getEntries()
     {
@@ -82,4 +83,4 @@ namespace skelda
 
         return juce::Colours::transparentBlack;
     }
-}
+} // namespace skelda

@@ -27,4 +27,4 @@ namespace skelda
         /** The colour of an id in a theme (any index but 1 means dark); transparent black for an id outside the table. */
         static juce::Colour getColour (int colourId, int themeIndex);
     };
-}
+} // namespace skelda

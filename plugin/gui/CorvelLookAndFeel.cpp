@@ -1,6 +1,7 @@
 #include "plugin/gui/CorvelLookAndFeel.h"
 
 #include "framework/gui/editor/PluginEditor.h"
+#include "framework/gui/tips/TooltipDisplayComponent.h"
 #include "framework/gui/widgets/TwoValueFader.h"
 
 CorvelLookAndFeel::CorvelLookAndFeel (int themeIndex)
@@ -11,7 +12,7 @@ CorvelLookAndFeel::CorvelLookAndFeel (int themeIndex)
 int CorvelLookAndFeel::computeThumbRadius (juce::Slider::SliderStyle style, int width, int height, bool inTwoValueFader)
 {
     const bool vertical = style == juce::Slider::LinearVertical || style == juce::Slider::LinearBarVertical
-                       || style == juce::Slider::TwoValueVertical || style == juce::Slider::ThreeValueVertical;
+                          || style == juce::Slider::TwoValueVertical || style == juce::Slider::ThreeValueVertical;
 
     auto radius = juce::roundToInt (juce::jmin (width, height) * (vertical ? 0.12 : 0.178));
     if (radius % 2 == 0)
@@ -22,8 +23,7 @@ int CorvelLookAndFeel::computeThumbRadius (juce::Slider::SliderStyle style, int 
 
 int CorvelLookAndFeel::getSliderThumbRadius (juce::Slider& slider)
 {
-    return computeThumbRadius (slider.getSliderStyle(), slider.getWidth(), slider.getHeight(),
-                               slider.findParentComponentOfClass<skelda::TwoValueFader>() != nullptr);
+    return computeThumbRadius (slider.getSliderStyle(), slider.getWidth(), slider.getHeight(), slider.findParentComponentOfClass<skelda::TwoValueFader>() != nullptr);
 }
 
 juce::Font CorvelLookAndFeel::getLabelFont (juce::Label& label)
@@ -32,6 +32,9 @@ juce::Font CorvelLookAndFeel::getLabelFont (juce::Label& label)
     const auto scale = (float) (double) props.getWithDefault ("fontScale", 1.0);
     const bool vertical = props.getWithDefault ("vertical", false);
     const bool bold = props.getWithDefault ("bold", false);
+
+    if (label.findParentComponentOfClass<skelda::TooltipDisplayComponent>() != nullptr)
+        return SkeldaFlatLookAndFeel::getLabelFont (label);
 
     // Inside a slider the flat rule already reads "vertical"; only the choice of face is ours.
     if (label.findParentComponentOfClass<juce::Slider>() != nullptr)

@@ -67,9 +67,7 @@ CorvelParametersPage::CorvelParametersPage (CorvelProcessor& processor, skelda::
             }
             else
             {
-                auto* fader = new skelda::Fader (processor, id, juce::Slider::RotaryHorizontalVerticalDrag);
-                fader->getSlider().setTextBoxStyle (juce::Slider::TextBoxBelow, false, 80, 18);
-                widget = fader;
+                widget = new skelda::Fader (processor, id, juce::Slider::RotaryHorizontalVerticalDrag);
                 name = p->name;
             }
 
@@ -96,15 +94,15 @@ void CorvelParametersPage::resized()
 {
     auto area = getLocalBounds().reduced (juce::roundToInt (getWidth() * 0.03f));
     const auto rowHeight = area.getHeight() / static_cast<int> (rows.size());
-    const auto labelHeight = juce::roundToInt (rowHeight * 0.16f);
+    // Names and values share one text height, which stays legible at the smallest size.
+    const auto textHeight = juce::jmax (13, juce::roundToInt (rowHeight * 0.17f));
 
     for (auto& row : rows)
     {
-        auto rowArea = area.removeFromTop (rowHeight).reduced (0, juce::roundToInt (rowHeight * 0.05f));
-        int units = 0;
-
+        auto rowArea = area.removeFromTop (rowHeight).reduced (0, juce::roundToInt (rowHeight * 0.04f));
         // The two-thumb filter takes three knobs' width.
         const auto unitsOf = [] (const Cell& c) { return dynamic_cast<skelda::TwoValueFader*> (c.widget) != nullptr ? 6 : 2; };
+        int units = 0;
 
         for (auto& cell : row)
             units += unitsOf (cell);
@@ -116,13 +114,20 @@ void CorvelParametersPage::resized()
             auto cellArea = rowArea.removeFromLeft (unitWidth * unitsOf (cell)).reduced (juce::roundToInt (unitWidth * 0.06f), 0);
 
             if (cell.label != nullptr)
+                cell.label->setBounds (cellArea.removeFromTop (textHeight));
+
+            if (auto* fader = dynamic_cast<skelda::Fader*> (cell.widget))
             {
-                cell.label->setBounds (cellArea.removeFromTop (labelHeight));
+                fader->getSlider().setTextBoxStyle (juce::Slider::TextBoxBelow, false, cellArea.getWidth(), textHeight);
                 cell.widget->setBounds (cellArea);
+            }
+            else if (dynamic_cast<skelda::TwoValueFader*> (cell.widget) != nullptr)
+            {
+                cell.widget->setBounds (cellArea.withSizeKeepingCentre (cellArea.getWidth(), juce::jmin (cellArea.getHeight(), textHeight * 3)));
             }
             else
             {
-                cell.widget->setBounds (cellArea.withSizeKeepingCentre (cellArea.getWidth(), juce::roundToInt (rowHeight * 0.3f)));
+                cell.widget->setBounds (cellArea.withSizeKeepingCentre (cellArea.getWidth(), juce::roundToInt (textHeight * 1.3f)));
             }
         }
     }

@@ -61,7 +61,8 @@ namespace skelda
         auto constrained = bounds;
         ownConstrainer.checkBounds (constrained, bounds, {}, false, false, false, false);
 
-        if (constrained != bounds)
+        // A size within a pixel of the ratio (the 640 by 670 default) is rounding, not a size to correct.
+        if (std::abs (constrained.getWidth() - bounds.getWidth()) > 1 || std::abs (constrained.getHeight() - bounds.getHeight()) > 1)
             setBounds (constrained);
     }
 

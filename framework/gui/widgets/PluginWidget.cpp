@@ -154,7 +154,7 @@ namespace skelda
 
     void PluginWidget::componentBeingDeleted (juce::Component& component)
     {
-        if (&component == callOutBox.getComponent())
+        if (&component == callOutBox.get())
         {
             component.removeComponentListener (this);
             callOutBox = nullptr;
@@ -171,7 +171,7 @@ namespace skelda
 
     void PluginWidget::closeMidiLearnPopup()
     {
-        auto* box = callOutBox.getComponent();
+        auto* box = callOutBox.get();
 
         if (box == nullptr)
             return;

@@ -55,7 +55,7 @@ namespace skelda
         bool isLearnPopupOpen() const noexcept { return learnPopupOpen; }
         /** Closes an open learn call-out box, without being told about it. */
         void closeMidiLearnPopup();
-        juce::CallOutBox* getMidiLearnPopup() const noexcept { return callOutBox.getComponent(); }
+        juce::CallOutBox* getMidiLearnPopup() const noexcept { return dynamic_cast<juce::CallOutBox*> (callOutBox.get()); }
         const juce::Array<Param*>& getParams() const noexcept { return params; }
         PluginProcessor& getPluginProcessor() noexcept { return processor; }
 
@@ -84,7 +84,8 @@ namespace skelda
         bool learnHighlight = false;
         bool midiLearnable = false;
         bool learnPopupOpen = false;
-        juce::Component::SafePointer<juce::CallOutBox> callOutBox;
+        // Typed as a plain component: by the time it tells its listeners it is being deleted it is no call-out box any more.
+        juce::WeakReference<juce::Component> callOutBox;
 
     private:
         void addParam (const juce::String& id);

@@ -43,16 +43,8 @@ namespace skelda
 
     bool SkeldaSlider::isMultiValue() const
     {
-        switch (getSliderStyle())
-        {
-            case TwoValueHorizontal:
-            case TwoValueVertical:
-            case ThreeValueHorizontal:
-            case ThreeValueVertical:
-                return true;
-            default:
-                return false;
-        }
+        const auto style = getSliderStyle();
+        return style == TwoValueHorizontal || style == TwoValueVertical || style == ThreeValueHorizontal || style == ThreeValueVertical;
     }
 
     void SkeldaSlider::setThumbTooltips (const juce::String& lower, const juce::String& upper)

@@ -64,14 +64,14 @@ namespace skelda
     void Toggle::colourChanged()
     {
         // Colours set on the toggle are meant for its button; JUCE keeps them as "jcclr_<hex id>" properties.
-        const auto& properties = getProperties();
+        const auto& colourProperties = getProperties();
 
-        for (int i = 0; i < properties.size(); ++i)
+        for (int i = 0; i < colourProperties.size(); ++i)
         {
-            const auto name = properties.getName (i).toString();
+            const auto name = colourProperties.getName (i).toString();
 
             if (name.startsWith ("jcclr_"))
-                button->setColour (name.substring (6).getHexValue32(), juce::Colour ((juce::uint32) (int) properties.getValueAt (i)));
+                button->setColour (name.substring (6).getHexValue32(), juce::Colour ((juce::uint32) (int) colourProperties.getValueAt (i)));
         }
     }
 } // namespace skelda

@@ -218,6 +218,7 @@ TEST (Editor, AnOpenEditorBeingOperatedLeavesTheAudioThreadFreeOfLocksAndAllocat
     std::atomic<bool> running { true };
     std::atomic<std::size_t> allocations { 0 }, locks { 0 };
     std::atomic<int> blocks { 0 };
+    const int dryIndex = h.processor.getParamSet().indexOf ("dry");
 
     std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, blockSize);
@@ -235,7 +236,7 @@ TEST (Editor, AnOpenEditorBeingOperatedLeavesTheAudioThreadFreeOfLocksAndAllocat
                 for (int i = 0; i < blockSize; ++i)
                     buffer.setSample (ch, i, random.nextFloat() - 0.5f);
 
-            h.processor.setParameter (h.processor.getParamSet().indexOf ("dry"), random.nextFloat());
+            h.processor.setParameter (dryIndex, random.nextFloat());
             h.processor.processBlock (buffer, midi);
             ++blocks;
         }

@@ -61,7 +61,7 @@ TEST (EditorSizeRules, HeaderAndFooterKeepTheirShareOfTheHeight)
 
 TEST (EditorSizeRules, TheEditorsDisplayIsTheOneHoldingItElseTheNearest)
 {
-    const juce::Array<juce::Rectangle<int>> displays { { 0, 0, 1920, 1080 }, { 1920, 0, 1280, 1024 } };
+    const juce::Array<juce::Rectangle<int>> displays { juce::Rectangle<int> (0, 0, 1920, 1080), juce::Rectangle<int> (1920, 0, 1280, 1024) };
     EXPECT_EQ (EditorSizeRules::findDisplay (displays, { 100, 100 }), 0);
     EXPECT_EQ (EditorSizeRules::findDisplay (displays, { 2000, 100 }), 1);
     EXPECT_EQ (EditorSizeRules::findDisplay (displays, { 5000, 500 }), 1);

@@ -12,7 +12,7 @@ namespace
     {
         int editorWidth, editorHeight, panelWidth, panelHeight;
     };
-}
+} // namespace
 
 TEST (LearnPanelHooks, SizedFromTheEditorsWidthWithFloors)
 {

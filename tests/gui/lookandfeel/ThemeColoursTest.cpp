@@ -53,10 +53,11 @@ namespace
             EXPECT_EQ (lnf.findColour (row.id).getARGB(), (light ? row.light : row.dark).getARGB())
                 << row.use << " (" << (light ? "light" : "dark") << ")";
     }
-}
+} // namespace
 
 TEST (Themes, LightThenDarkLeavesEveryThemedIdAtItsDarkColour)
 {
+    const juce::ScopedJuceInitialiser_GUI gui;
     CorvelLookAndFeel lnf (0);
     expectTheme (lnf, false);
 
@@ -69,14 +70,14 @@ TEST (Themes, LightThenDarkLeavesEveryThemedIdAtItsDarkColour)
 
 TEST (Themes, TheAccentColourReachesFillsHeaderMenusAndButtons)
 {
+    const juce::ScopedJuceInitialiser_GUI gui;
     skelda::SkeldaFlatLookAndFeel lnf;
     lnf.applyThemeColours (0);
     const juce::Colour accent (0xff12ab34);
 
     lnf.setAccentColour (accent);
 
-    for (auto id : { (int) juce::PopupMenu::highlightedTextColourId, (int) ids::fill, (int) ids::headerBackground,
-                     (int) juce::TextButton::textColourOnId, (int) ids::accentExtra })
+    for (auto id : { (int) juce::PopupMenu::highlightedTextColourId, (int) ids::fill, (int) ids::headerBackground, (int) juce::TextButton::textColourOnId, (int) ids::accentExtra })
         EXPECT_EQ (lnf.findColour (id), accent) << juce::String::toHexString (id);
 
     EXPECT_EQ (lnf.findColour (ids::track), juce::Colour (0xff444444)) << "the accent leaves the other colours alone";
@@ -84,6 +85,7 @@ TEST (Themes, TheAccentColourReachesFillsHeaderMenusAndButtons)
 
 TEST (Themes, TheFlatStyleRefinesTheFrameworkDefaults)
 {
+    const juce::ScopedJuceInitialiser_GUI gui;
     skelda::SkeldaLookAndFeel framework;
     skelda::SkeldaFlatLookAndFeel flat;
 

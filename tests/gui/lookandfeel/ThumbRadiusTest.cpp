@@ -18,14 +18,14 @@ TEST (ThumbRadius, RoundedOddShareOfTheShortSideByStyle)
 
     using S = juce::Slider;
     const Case cases[] = {
-        { S::LinearVertical, 40, 200, 5 },        // 4.8 -> 5
-        { S::LinearVertical, 50, 300, 7 },        // 6 is even -> 7
-        { S::LinearBarVertical, 100, 100, 13 },   // 12 -> 13
-        { S::TwoValueVertical, 30, 100, 5 },      // 3.6 -> 4 -> 5
-        { S::ThreeValueVertical, 200, 75, 9 },    // 9
-        { S::LinearHorizontal, 200, 40, 7 },      // 7.12 -> 7
-        { S::LinearHorizontal, 200, 45, 9 },      // 8.01 -> 8 -> 9
-        { S::TwoValueHorizontal, 300, 50, 9 },    // 8.9 -> 9
+        { S::LinearVertical, 40, 200, 5 }, // 4.8 -> 5
+        { S::LinearVertical, 50, 300, 7 }, // 6 is even -> 7
+        { S::LinearBarVertical, 100, 100, 13 }, // 12 -> 13
+        { S::TwoValueVertical, 30, 100, 5 }, // 3.6 -> 4 -> 5
+        { S::ThreeValueVertical, 200, 75, 9 }, // 9
+        { S::LinearHorizontal, 200, 40, 7 }, // 7.12 -> 7
+        { S::LinearHorizontal, 200, 45, 9 }, // 8.01 -> 8 -> 9
+        { S::TwoValueHorizontal, 300, 50, 9 }, // 8.9 -> 9
         { S::RotaryHorizontalVerticalDrag, 80, 80, 15 }, // 14.24 -> 14 -> 15
         { S::Rotary, 0, 0, 1 },
     };

@@ -1,6 +1,6 @@
 #include "framework/gui/midi/MidiCCLearnComponent.h"
 #include "framework/gui/widgets/Fader.h"
-#include "widgets/WidgetFixture.h"
+#include "gui/widgets/WidgetFixture.h"
 
 using namespace widget_tests;
 using skelda::MidiCCLearnComponent;

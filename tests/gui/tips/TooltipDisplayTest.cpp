@@ -4,16 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using skelda::TooltipDisplayComponent;
-using Run = TooltipDisplayComponent::Run;
+using TipRun = TooltipDisplayComponent::Run;
 
 TEST (TooltipMarkers, SplitIntoAlternatingRunsWithARegularRest)
 {
     struct Case
     {
         const char* text;
-        juce::Array<Run> runs;
+        std::vector<TipRun> runs;
     };
 
     const Case cases[] = {
@@ -28,12 +29,12 @@ TEST (TooltipMarkers, SplitIntoAlternatingRunsWithARegularRest)
     for (const auto& c : cases)
     {
         const auto runs = TooltipDisplayComponent::splitMarkedText (c.text);
-        ASSERT_EQ (runs.size(), c.runs.size()) << c.text;
+        ASSERT_EQ ((size_t) runs.size(), c.runs.size()) << c.text;
 
         for (int i = 0; i < runs.size(); ++i)
         {
-            EXPECT_EQ (runs[i].text, c.runs[i].text) << c.text << " run " << i;
-            EXPECT_EQ (runs[i].bold, c.runs[i].bold) << c.text << " run " << i;
+            EXPECT_EQ (runs[i].text, c.runs[(size_t) i].text) << c.text << " run " << i;
+            EXPECT_EQ (runs[i].bold, c.runs[(size_t) i].bold) << c.text << " run " << i;
         }
     }
 }

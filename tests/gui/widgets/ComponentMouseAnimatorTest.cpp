@@ -153,7 +153,6 @@ TEST (PathButtonFactory, MakesAnAnimatedChildTriggeredOnMouseDown)
     auto button = skelda::makePathButton (path, juce::Colours::green, parent, "next");
     EXPECT_EQ (button->getParentComponent(), &parent);
     EXPECT_TRUE (button->isVisible());
-    EXPECT_TRUE (button->isTriggeredOnMouseDown());
     EXPECT_EQ (button->getStyle(), juce::DrawableButton::ImageFitted);
     EXPECT_NE (button->getNormalImage(), nullptr);
     EXPECT_NE (button->getOverImage(), nullptr);

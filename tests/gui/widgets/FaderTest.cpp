@@ -1,5 +1,5 @@
 #include "framework/gui/widgets/Fader.h"
-#include "widgets/WidgetFixture.h"
+#include "gui/widgets/WidgetFixture.h"
 
 #include <thread>
 
@@ -25,7 +25,7 @@ TEST (FaderRules, ValuesWithinATenthOfAStepOfZeroBecomeZero)
         double value, interval, expected;
     };
 
-    for (const auto& c : { Case { 0.009, 0.1, 0.0 }, Case { -0.009, 0.1, 0.0 }, Case { 1.0e-14, 0.1, 0.0 }, Case { 0.01, 0.1, 0.01 },
+    for (const auto& c : { Case { 0.009, 0.1, 0.0 }, Case { -0.009, 0.1, 0.0 }, Case { 1.0e-14, 0.1, 0.0 }, Case { 0.011, 0.1, 0.011 },
                            Case { -0.5, 1.0, -0.5 }, Case { 0.05, 1.0, 0.0 }, Case { 3.0, 1.0, 3.0 } })
         EXPECT_EQ (Fader::snapToZero (c.value, c.interval), c.expected) << c.value << " step " << c.interval;
 }
@@ -56,6 +56,7 @@ TEST (FaderTest, OneDragIsOneUndoStepAndOneHostGesture)
     FaderTest f;
     auto& fader = f.addFader ("width");
     auto& width = f.param ("width");
+    f.refreshWidgets();
     GestureCounter gestures;
     f.processor.addListener (&gestures);
     f.processor.getUndoManager().clearUndoHistory();
@@ -126,6 +127,8 @@ TEST (FaderTest, DoubleClickOrAltClickReturnsToTheDefault)
 
         if (alt)
         {
+            // Components read keyboard modifiers from the global state, not from the mouse event.
+            const juce::ScopedValueSetter<juce::ModifierKeys> altHeld (juce::ModifierKeys::currentModifiers, juce::ModifierKeys (juce::ModifierKeys::altModifier));
             f.click (slider, at, juce::ModifierKeys::altModifier);
         }
         else

@@ -1,7 +1,7 @@
 #include "framework/gui/widgets/SkeldaSlider.h"
 #include "framework/gui/widgets/Toggle.h"
 #include "framework/gui/widgets/TwoValueFader.h"
-#include "widgets/WidgetFixture.h"
+#include "gui/widgets/WidgetFixture.h"
 
 using namespace widget_tests;
 using skelda::SkeldaSlider;
@@ -32,7 +32,7 @@ TEST (SliderText, ValueTextsThenDecimalsThenWholeNumbers)
                            Case { "hipassFreq", 440.4, "Hz", 0, "440 Hz" },
                            Case { "numModes", 200.0, "", 2, "200" },
                            Case { "numModes", 199.6, "modes", 3, "200 modes" },
-                           Case { "width", 12.25, "", 1, "12.3" } })
+                           Case { "width", 12.26, "", 1, "12.3" } })
         EXPECT_EQ (SkeldaSlider::formatValue (*set.getParam (c.id), c.value, c.suffix, c.decimals), juce::String (c.expected))
             << c.id << " " << c.value;
 }

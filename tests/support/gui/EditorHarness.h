@@ -85,7 +85,7 @@ namespace testing_support
         void open()
         {
             editor.reset (dynamic_cast<CorvelEditor*> (processor.createEditor()));
-            editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowIsResizable);
+            editor->addToDesktop (0); // as a host embeds it: no frame of its own
             editor->setTopLeftPosition (40, 40);
             editor->setVisible (true);
             runMessageLoop (50);
