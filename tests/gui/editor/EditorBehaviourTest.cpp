@@ -262,3 +262,32 @@ TEST (Editor, AnOpenEditorBeingOperatedLeavesTheAudioThreadFreeOfLocksAndAllocat
     if (ScopedLockCounter::isCounting())
         EXPECT_EQ (locks.load(), 0u);
 }
+
+// On a display at scale 2 the window is twice the editor's size, and a click lands on the control drawn under it.
+TEST (Editor, AtScaleTwoTheWindowAndItsContentsAgree)
+{
+    struct ScopedScale
+    {
+        explicit ScopedScale (float s) { juce::Desktop::getInstance().setGlobalScaleFactor (s); }
+        ~ScopedScale() { juce::Desktop::getInstance().setGlobalScaleFactor (1.0f); }
+    };
+
+    EditorHarness h;
+    const ScopedScale scale (2.0f);
+    runMessageLoop (100);
+
+    auto* peer = h.editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    EXPECT_EQ (peer->getBounds().getWidth(), 2 * h.editor->getWidth());
+    EXPECT_EQ (peer->getBounds().getHeight(), 2 * h.editor->getHeight());
+
+    auto* link = h.processor.getParams().dryWetLink;
+    const auto before = link->getValue();
+    auto& toggle = h.child ("dryWetLinkWidget");
+    h.mouse().click (toggle, toggle.getLocalBounds().getCentre().toFloat());
+    EXPECT_NE (link->getValue(), before) << "the click at the toggle's place on the scaled window reached it";
+
+    // Drawn at twice the resolution: the picture has twice the pixels.
+    const auto image = h.editor->createComponentSnapshot (h.editor->getLocalBounds(), true, 2.0f);
+    EXPECT_EQ (image.getWidth(), 2 * h.editor->getWidth());
+}

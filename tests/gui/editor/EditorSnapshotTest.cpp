@@ -7,6 +7,9 @@ using namespace testing_support;
 TEST (EditorSnapshot, BothThemesAtTheDefaultSizeMatchTheirPictures)
 {
     EditorHarness h;
+    // Wherever the display's pointer rests, the footer shows no tooltip in the pictures.
+    h.editor->getFooter().getTooltipDisplay().isHostActive = [] { return false; };
+    runMessageLoop (60);
     const auto folder = juce::File (CORVEL_SOURCE_DIR).getChildFile ("tests/data/gui");
     const bool regenerate = std::getenv ("CORVEL_REGENERATE_SNAPSHOTS") != nullptr;
 

@@ -66,7 +66,8 @@ namespace testing_support
         {
             auto* peer = top.getPeer();
             ASSERT_NE (peer, nullptr) << "the window is not on the desktop";
-            const auto inPeer = top.getLocalPoint (&c, p);
+            // The window's own coordinates carry the desktop's scale.
+            const auto inPeer = top.getLocalPoint (&c, p) * juce::Desktop::getInstance().getGlobalScaleFactor();
             time += 50;
             peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPeer, mods,
                                     juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
