@@ -9,6 +9,12 @@ namespace host
         public:
             void SetUp() override
             {
+                // In the process itself: CTest cannot be trusted with a list of variables through test discovery.
+                const juce::String home (CORVEL_HOST_TEST_HOME);
+                ::setenv ("HOME", home.toRawUTF8(), 1);
+                ::setenv ("XDG_CONFIG_HOME", (home + "/.config").toRawUTF8(), 1);
+                ::setenv ("XDG_DATA_HOME", (home + "/.local/share").toRawUTF8(), 1);
+                ::setenv ("XDG_DATA_DIRS", (home + "/share").toRawUTF8(), 1);
                 initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
             }
 
