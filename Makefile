@@ -84,10 +84,11 @@ test: build
 
 asan-build: deps
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(ASAN_BUILD) $(SANITIZED) -DCORVEL_SANITIZE=address,undefined -DCORVEL_FUZZ=ON
-	cmake --build $(ASAN_BUILD) -j$(JOBS) --target corvel_tests corvel_tool_tests corvel corvel_fuzz_replay corvel_fuzzers
+	cmake --build $(ASAN_BUILD) -j$(JOBS) --target corvel_tests corvel_gui_tests corvel_tool_tests corvel corvel_fuzz_replay corvel_fuzzers
 
 test-asan: asan-build
 	$(ASAN_ENV) $(ASAN_BUILD)/tests/corvel_tests
+	$(ASAN_ENV) tests/host/with-xvfb.sh $(ASAN_BUILD)/tests/gui/corvel_gui_tests
 	$(ASAN_ENV) $(ASAN_BUILD)/tests/tool/corvel_tool_tests
 	$(ASAN_ENV) $(ASAN_BUILD)/fuzz/corvel_fuzz_replay
 

@@ -70,24 +70,25 @@ namespace skelda
         value.exchange (x);
         const auto normalised = toNormalised (x);
 
-        for (int i = listeners.size(); --i >= 0;)
-        {
-            listeners.getUnchecked (i)->paramChanged (this, notificationType, x, normalised);
-            i = juce::jmin (i, listeners.size());
-        }
+        listeners.call ([&] (Listener& l) { l.paramChanged (this, notificationType, x, normalised); });
     }
 
     void Param::addListener (Listener* listener)
     {
         jassert (listener != nullptr);
-        listeners.addIfNotAlreadyThere (listener);
+        if (! listeners.contains (listener) && ! listeners.add (listener))
+        {
+            jassertfalse; // more listeners than the list holds
+            return;
+        }
+
         const auto v = value.load();
         listener->paramChanged (this, fromState, v, toNormalised (v));
     }
 
     void Param::removeListener (Listener* listener)
     {
-        listeners.removeFirstMatchingValue (listener);
+        listeners.remove (listener);
     }
 
     void Param::setSkewForCentre (double centre)
@@ -119,11 +120,7 @@ namespace skelda
 
         frozen = shouldBeFrozen;
 
-        for (int i = listeners.size(); --i >= 0;)
-        {
-            listeners.getUnchecked (i)->paramFrozenChanged (this, frozen);
-            i = juce::jmin (i, listeners.size());
-        }
+        listeners.call ([this] (Listener& l) { l.paramFrozenChanged (this, frozen); });
     }
 
     void Param::setFreezable (bool canBeFrozen)
@@ -141,11 +138,7 @@ namespace skelda
 
         locked = shouldBeLocked;
 
-        for (int i = listeners.size(); --i >= 0;)
-        {
-            listeners.getUnchecked (i)->paramLockChanged (this, locked);
-            i = juce::jmin (i, listeners.size());
-        }
+        listeners.call ([this] (Listener& l) { l.paramLockChanged (this, locked); });
     }
 
     juce::String Param::withTwoDecimals (double v)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/params/RealtimeListenerList.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <atomic>
@@ -100,7 +102,7 @@ namespace skelda
 
     private:
         std::atomic<double> value;
-        juce::Array<Listener*> listeners;
+        RealtimeListenerList<Listener> listeners;
         bool locked = false;
         bool freezable = true;
         bool frozen = false;
