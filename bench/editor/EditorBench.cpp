@@ -6,6 +6,8 @@
 
 #include <sys/resource.h>
 
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
 #include <algorithm>
 #include <iostream>
 #include <vector>
@@ -40,7 +42,10 @@ namespace
 int main()
 {
     const juce::ScopedJuceInitialiser_GUI gui;
-    CorvelProcessor processor;
+    // As a host does: the instance comes from the plug-in's entry, and the message loop runs before the user opens it.
+    std::unique_ptr<CorvelProcessor> instance (dynamic_cast<CorvelProcessor*> (createPluginFilter()));
+    auto& processor = *instance;
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
 
     const auto first = openAndPaintMs (processor);
     std::vector<double> later;
@@ -52,17 +57,23 @@ int main()
     std::cout << "open to first paint, first in process: " << first << " ms\n";
     std::cout << "open to first paint, later (median of 30): " << later[later.size() / 2] << " ms\n";
 
-    // At rest on the desktop: timers tick, nothing changes.
+    // At rest on the desktop: timers tick, nothing changes. The instance's own share (its program-change poll) is
+    // measured first, without an editor, so that the editor's share is the difference.
+    const auto restShare = [] (int milliseconds) {
+        const auto cpuStart = cpuSeconds();
+        const auto wallStart = juce::Time::getMillisecondCounterHiRes();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+        return (cpuSeconds() - cpuStart) / ((juce::Time::getMillisecondCounterHiRes() - wallStart) * 1e-3);
+    };
     {
+        const auto withoutEditor = restShare (10000);
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
         editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         editor->setVisible (true);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
-        const auto cpuStart = cpuSeconds();
-        const auto wallStart = juce::Time::getMillisecondCounterHiRes();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10000);
-        const auto share = (cpuSeconds() - cpuStart) / ((juce::Time::getMillisecondCounterHiRes() - wallStart) * 1e-3);
-        std::cout << "open editor at rest: " << share * 100.0 << " % of a core\n";
+        const auto withEditor = restShare (10000);
+        std::cout << "at rest: instance alone " << withoutEditor * 100.0 << " % of a core, with its editor open "
+                  << withEditor * 100.0 << " %: the editor's share " << (withEditor - withoutEditor) * 100.0 << " %\n";
     }
 
     // Each further editor, its instance already there.

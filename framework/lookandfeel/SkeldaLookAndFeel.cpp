@@ -207,17 +207,17 @@ namespace skelda
 
     juce::Typeface::Ptr SkeldaLookAndFeel::getTypefaceForFont (const juce::Font& font)
     {
+        // Every font resolves to an embedded face: the editor looks the same on every machine, and JUCE never scans
+        // the system's fonts, which costs Linux users some 50 ms at the first opening.
         const auto name = font.getTypefaceName();
+        auto regular = sharedFonts.getRegularTypeface();
+        auto mono = sharedFonts.getMonoTypeface();
 
-        if (name == juce::Font::getDefaultMonospacedFontName())
-            return juce::Font::getDefaultTypefaceForFont (font);
-
-        // Fonts derived from the embedded ones lose their typeface when restyled; map them back by name.
-        if (auto regular = sharedFonts.getRegularTypeface(); regular != nullptr && name == regular->getName())
-            return font.isBold() || font.getTypefaceStyle().containsIgnoreCase ("bold") ? sharedFonts.getBoldTypeface() : regular;
-
-        if (auto mono = sharedFonts.getMonoTypeface(); mono != nullptr && name == mono->getName())
+        if (mono != nullptr && (name == juce::Font::getDefaultMonospacedFontName() || name == mono->getName()))
             return mono;
+
+        if (regular != nullptr)
+            return font.isBold() || font.getTypefaceStyle().containsIgnoreCase ("bold") ? sharedFonts.getBoldTypeface() : regular;
 
         return juce::LookAndFeel_V3::getTypefaceForFont (font);
     }
