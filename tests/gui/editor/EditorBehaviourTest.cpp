@@ -10,15 +10,6 @@ using namespace testing_support;
 
 namespace
 {
-    struct GestureCounter : juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { begins.add (index); }
-        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ends.add (index); }
-        juce::Array<int> begins, ends;
-    };
-
     void dragKnob (EditorHarness& h, const juce::String& id, float pixelsUp)
     {
         auto& slider = h.child (id + "Slider");

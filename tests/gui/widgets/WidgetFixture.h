@@ -2,45 +2,15 @@
 
 #include "framework/gui/widgets/PluginWidget.h"
 #include "processor/CorvelProcessor.h"
-#include "support/ScopedEnvironment.h"
+#include "support/gui/EditorHarness.h"
 
 #include <gtest/gtest.h>
 
 namespace widget_tests
 {
-    /** Private preference and data folders, so the processor sees neither the user's nor another test's files. */
-    struct ScratchFolders
-    {
-        ScratchFolders()
-            : root (juce::File::createTempFile ("corvel-widgets")),
-              environment ({ { "XDG_CONFIG_HOME", (root.getFullPathName() + "/config").toStdString() },
-                             { "XDG_DATA_HOME", (root.getFullPathName() + "/data").toStdString() },
-                             { "XDG_DATA_DIRS", (root.getFullPathName() + "/system").toStdString() } })
-        {
-            root.getChildFile ("config").createDirectory();
-            root.getChildFile ("data").createDirectory();
-        }
-
-        ~ScratchFolders() { root.deleteRecursively(); }
-
-        juce::File root;
-        testing_support::ScopedEnvironment environment;
-    };
-
-    /** Counts the change gestures the host is told about. */
-    struct GestureCounter : juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { begins.add (index); }
-        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ends.add (index); }
-        juce::Array<int> begins, ends;
-    };
-
-    inline void runMessageLoop (int milliseconds)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
+    using ScratchFolders = testing_support::PrivateFolders;
+    using testing_support::GestureCounter;
+    using testing_support::runMessageLoop;
 
     /** A real processor and a desktop window holding the widgets under test; mouse input goes through the window's
         peer, as the windowing system delivers it. */

@@ -27,6 +27,16 @@ namespace testing_support
         ScopedEnvironment environment;
     };
 
+    /** Counts the change gestures the host is told about. */
+    struct GestureCounter : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { begins.add (index); }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ends.add (index); }
+        juce::Array<int> begins, ends;
+    };
+
     /** Finds a descendant component by name, or null. */
     inline juce::Component* findChild (juce::Component& parent, const juce::String& name)
     {
