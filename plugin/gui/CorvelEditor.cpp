@@ -21,7 +21,7 @@ CorvelEditor::CorvelEditor (CorvelProcessor& p) : skelda::PluginEditor (p), corv
                                                             { p.getGlobalPreferences().getDefaultWidth(),
                                                               p.getGlobalPreferences().getDefaultHeight() });
     setSize (size.x, size.y);
-    setTheme (currentThemeZero);
+    applyTheme (currentThemeZero);
 }
 
 CorvelEditor::~CorvelEditor()
@@ -33,11 +33,13 @@ CorvelEditor::~CorvelEditor()
 
 void CorvelEditor::setTheme (bool themeZero)
 {
+    corvel.getInstancePreferences().setValue ("theme", themeZero ? "0" : "1");
+    applyTheme (themeZero);
+}
+
+void CorvelEditor::applyTheme (bool themeZero)
+{
     currentThemeZero = themeZero;
-
-    if (corvel.getInstancePreferences().getValue ("theme") != (themeZero ? "0" : "1"))
-        corvel.getInstancePreferences().setValue ("theme", themeZero ? "0" : "1");
-
     const int index = themeZero ? 0 : 1;
     ownLookAndFeel.applyThemeColours (index);
     headerLookAndFeel.applyThemeColours (index);

@@ -18,7 +18,7 @@ public:
     SizeLimits getSizeLimits() const override { return { 300, 300, 1000, 1000 }; }
     double getAspectRatio() const override { return 22.0 / 23.0; }
 
-    /** true: the theme stored as "0" (dark); false: the theme stored as "1" (light). */
+    /** The user's choice, saved with the instance. true: the theme stored as "0" (dark); false: "1" (light). */
     void setTheme (bool themeZero);
     bool isThemeZero() const noexcept { return currentThemeZero; }
     void setRetinaMode (bool on) override;
@@ -32,6 +32,9 @@ public:
     static juce::Path createMakerLogo();
 
 private:
+    // Opening the editor only shows the saved theme: writing it would mark the host's project as changed.
+    void applyTheme (bool themeZero);
+
     CorvelProcessor& corvel;
     skelda::SharedLookAndFeel<CorvelLookAndFeel> sharedCorvelLookAndFeel;
     CorvelLookAndFeel ownLookAndFeel;

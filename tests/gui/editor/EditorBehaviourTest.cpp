@@ -87,6 +87,7 @@ TEST (Editor, ThemeSwitchRecolorsEverythingAndIsSavedWithTheInstance)
     EditorHarness h;
     auto& lnf = h.editor->getCorvelLookAndFeel();
     EXPECT_TRUE (h.editor->isThemeZero());
+    EXPECT_EQ (h.processor.getInstancePreferences().getValue ("theme"), "") << "opening the editor changes nothing in the project";
     EXPECT_EQ (lnf.findColour (skelda::colourIds::mainBackground), juce::Colour (0xff111111));
 
     h.editor->setTheme (false);
