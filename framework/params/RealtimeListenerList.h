@@ -40,11 +40,16 @@ namespace skelda
                 if (slots[(size_t) i].load() == listener)
                     slots[(size_t) i].store (nullptr);
 
-            const auto old = epoch.fetch_add (1) & 1;
-            const auto own = ownCallsInFlight (old);
+            // Each half is drained after new calls were turned to the other one. Both halves, because a call may
+            // count itself in a half it read before an earlier removal turned the epoch.
+            for (int pass = 0; pass < 2; ++pass)
+            {
+                const auto old = epoch.fetch_add (1) & 1;
+                const auto own = ownCallsInFlight (old);
 
-            while (callsInFlight[(size_t) old].load() > own)
-                std::this_thread::yield();
+                while (callsInFlight[(size_t) old].load() > own)
+                    std::this_thread::yield();
+            }
         }
 
         bool contains (ListenerType* listener) const
