@@ -50,14 +50,7 @@ namespace widget_tests
         skelda::Param& param (const juce::String& id) { return *processor.getParamSet().getParam (id); }
         int hostIndex (const juce::String& id) { return processor.getParamSet().indexOf (id); }
 
-        void mouse (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods)
-        {
-            auto* peer = window.getPeer();
-            ASSERT_NE (peer, nullptr);
-            time += 30;
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, window.getLocalPoint (&c, p), mods,
-                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
-        }
+        void mouse (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods) { driver.send (c, p, mods); }
 
         void click (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods = {})
         {
@@ -83,6 +76,6 @@ namespace widget_tests
         CorvelProcessor processor;
         juce::Component window;
         juce::OwnedArray<skelda::PluginWidget> widgets;
-        juce::int64 time = juce::Time::currentTimeMillis();
+        testing_support::MouseDriver driver { window };
     };
 } // namespace widget_tests
