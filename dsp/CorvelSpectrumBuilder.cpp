@@ -330,6 +330,9 @@ void CorvelSpectrumBuilder::setCount (int n)
 
 void CorvelSpectrumBuilder::publish()
 {
+    spectrum.masterDecay = masterDecay;
     published.writeBuffer() = spectrum;
     published.publish();
+    displayed.writeBuffer() = spectrum;
+    displayed.publish();
 }

@@ -18,6 +18,7 @@ namespace nv::corvel
         std::array<float, maxSlots> gains {};       // 0..1
         std::array<float, maxSlots> decayTimes {};  // seconds
         int resonatorCount = 0;
+        float masterDecay = 1.0f; // seconds: the decay times' reference
     };
 }
 
@@ -80,6 +81,11 @@ public:
     /** Audio thread: takes the latest published spectrum, if one arrived since the last call. */
     bool acquireSpectrum() noexcept { return published.acquire(); }
     const nv::corvel::Spectrum& getAcquiredSpectrum() const noexcept { return published.readBuffer(); }
+
+    /** Message thread, for the display: takes the latest published spectrum, if one arrived since the last call. The
+        audio thread has its own copy, so both show the same results without either waiting for the other. */
+    bool acquireDisplaySpectrum() noexcept { return displayed.acquire(); }
+    const nv::corvel::Spectrum& getDisplaySpectrum() const noexcept { return displayed.readBuffer(); }
 
     /** Message thread: a copy of the current result (waits for a running rebuild). */
     nv::corvel::Spectrum getSpectrum();
@@ -151,7 +157,7 @@ private:
     bool constraintOff = true;
     float relaxation = 0.0f, baseFrequency = 50.0f, inharmonicity = 0.0f, masterDecay = 1.0f, upperFrequencyLimit = maximumFrequency;
 
-    skelda::TripleBuffer<nv::corvel::Spectrum> published;
+    skelda::TripleBuffer<nv::corvel::Spectrum> published, displayed;
 
     static_assert (std::atomic<float>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
     JUCE_DECLARE_NON_COPYABLE (CorvelSpectrumBuilder)

@@ -267,6 +267,26 @@ namespace nv::corvel
         return { array (a1Array), array (a2Array), array (b0Array), array (b1Array), array (y1Array), array (y2Array) };
     }
 
+    ResonatorSlots ResonatorBank::readSlots() const noexcept
+    {
+        const auto at = [this] (Array a)
+        { return arrays + (std::size_t) a * stride; };
+        return { at (a1Array), at (a2Array), at (b0Array), at (b1Array), at (y1Array), at (y2Array) };
+    }
+
+    void ResonatorBank::measureRinging (float* amplitudes) const noexcept
+    {
+        measureRinging (amplitudes, count);
+    }
+
+    int ResonatorBank::measureRinging (float* amplitudes, int maxSlots) const noexcept
+    {
+        // The gains are in the input coefficients, so the state's amplitude C_k reaches the output as g · C_k.
+        const auto slots = std::clamp (maxSlots, 0, count);
+        ResonatorKernel::ringingAmplitudes (readSlots(), array (ringWeightArray), slots, normalisation (count), amplitudes);
+        return slots;
+    }
+
     ResonatorBank::SlotView ResonatorBank::getSlot (int slot) const noexcept
     {
         jassert (slot >= 0 && slot < capacity);

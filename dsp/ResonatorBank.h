@@ -56,6 +56,12 @@ namespace nv::corvel
         /** True while every slot's state and the previous input are zero: silent input then gives exact zeros. */
         bool isAtRest() const noexcept { return atRest; }
 
+        /** For each active slot [0, getCount()), the peak its ringing reaches in the output from now on were the input
+            silent: linear, full scale 1. Writes exactly getCount() floats. */
+        void measureRinging (float* amplitudes) const noexcept;
+        /** The same for slots [0, min (getCount(), maxSlots)); returns how many were written. */
+        int measureRinging (float* amplitudes, int maxSlots) const noexcept;
+
         /** Linear, -120 dBFS. */
         static constexpr float restLevel = 1.0e-6f;
         static constexpr int restCheckInterval = 256;
@@ -106,6 +112,8 @@ namespace nv::corvel
         };
 
         float* array (Array a) noexcept { return arrays + (std::size_t) a * stride; }
+        /** The kernels' view for read-only passes. */
+        ResonatorSlots readSlots() const noexcept;
         const float* array (Array a) const noexcept { return arrays + (std::size_t) a * stride; }
 
         void markRetuned (int slot) noexcept;

@@ -197,6 +197,68 @@ namespace nv::corvel::HWY_NAMESPACE
         return hn::GetLane (hn::SumOfLanes (d, sum));
     }
 
+    // Stores v into p[0, live): whole vectors directly, the last part through a scratch vector, so that nothing past
+    // the caller's array is read or written on any instruction set.
+    HWY_INLINE void storeFirst (V v, float* HWY_RESTRICT p, size_t live)
+    {
+        const D d;
+
+        if (live >= hn::Lanes (d))
+            return hn::StoreU (v, d, p);
+
+        HWY_ALIGN float part[HWY_LANES (float)];
+        hn::Store (v, d, part);
+        std::copy_n (part, live, p);
+    }
+
+    void ringingAmplitudeSlots (const ResonatorSlots& s, const float* HWY_RESTRICT weights, int count, float scale, float* HWY_RESTRICT amplitudes)
+    {
+        const D d;
+        const size_t N = hn::Lanes (d);
+        const auto slots = (size_t) std::max (count, 0);
+        const V zero = hn::Zero (d), squaredScale = hn::Set (d, scale * scale);
+
+        // The quadratic form of ringingEnergySlots; rounding can take it just below 0 for a slot at rest.
+        for (size_t k = 0; k < slots; k += N)
+        {
+            const V y1 = hn::LoadU (d, s.y1 + k), y2 = hn::LoadU (d, s.y2 + k);
+            const V quadratic = hn::NegMulAdd (hn::Mul (hn::LoadU (d, s.a1 + k), y1), y2,
+                                               hn::NegMulAdd (hn::Mul (hn::LoadU (d, s.a2 + k), y2), y2, hn::Mul (y1, y1)));
+            const V energy = hn::Max (hn::Mul (hn::Mul (hn::LoadU (d, weights + k), quadratic), squaredScale), zero);
+            storeFirst (hn::Sqrt (energy), amplitudes + k, slots - k);
+        }
+    }
+
+    void quadraticMeanSlots (float* HWY_RESTRICT a, const float* HWY_RESTRICT b, int count)
+    {
+        const D d;
+        const size_t N = hn::Lanes (d);
+        const auto slots = (size_t) std::max (count, 0);
+        const V half = hn::Set (d, 0.5f);
+
+        for (size_t k = 0; k < slots; k += N)
+        {
+            const auto live = std::min (N, slots - k);
+            HWY_ALIGN float left[HWY_LANES (float)] = {}, right[HWY_LANES (float)] = {};
+            V x, y;
+
+            if (live == N)
+            {
+                x = hn::LoadU (d, a + k);
+                y = hn::LoadU (d, b + k);
+            }
+            else
+            {
+                std::copy_n (a + k, live, left);
+                std::copy_n (b + k, live, right);
+                x = hn::Load (d, left);
+                y = hn::Load (d, right);
+            }
+
+            storeFirst (hn::Sqrt (hn::Mul (hn::MulAdd (x, x, hn::Mul (y, y)), half)), a + k, live);
+        }
+    }
+
     void coefficientSlots (const ResonatorCoefficients& c, int start, int count, float sampleRate)
     {
         const D d;
@@ -247,6 +309,8 @@ namespace nv::corvel
 {
     HWY_EXPORT (processSlots);
     HWY_EXPORT (ringingEnergySlots);
+    HWY_EXPORT (ringingAmplitudeSlots);
+    HWY_EXPORT (quadraticMeanSlots);
     HWY_EXPORT (coefficientSlots);
     HWY_EXPORT (targetName);
 
@@ -258,6 +322,16 @@ namespace nv::corvel
     float ResonatorKernel::ringingEnergy (const ResonatorSlots& slots, const float* weights, int count) noexcept
     {
         return HWY_DYNAMIC_DISPATCH (ringingEnergySlots) (slots, weights, count);
+    }
+
+    void ResonatorKernel::ringingAmplitudes (const ResonatorSlots& slots, const float* weights, int count, float scale, float* amplitudes) noexcept
+    {
+        HWY_DYNAMIC_DISPATCH (ringingAmplitudeSlots) (slots, weights, count, scale, amplitudes);
+    }
+
+    void ResonatorKernel::quadraticMean (float* a, const float* b, int count) noexcept
+    {
+        HWY_DYNAMIC_DISPATCH (quadraticMeanSlots) (a, b, count);
     }
 
     void ResonatorKernel::computeCoefficients (const ResonatorCoefficients& c, int start, int count, float sampleRate) noexcept

@@ -56,6 +56,13 @@ namespace nv::corvel
             the squared amplitude of the slot's free ringing, which never grows again once the input is silent. */
         static float ringingEnergy (const ResonatorSlots& slots, const float* weights, int count) noexcept;
 
+        /** For slots [0, count): scale · sqrt (weight · (y1² − a2 · y2² − a1 · y1 · y2)), the amplitude of each slot's
+            free ringing times scale. Writes exactly count floats. */
+        static void ringingAmplitudes (const ResonatorSlots& slots, const float* weights, int count, float scale, float* amplitudes) noexcept;
+
+        /** For k in [0, count): a[k] = sqrt ((a[k]² + b[k]²) / 2), the quadratic mean of two channels' amplitudes. */
+        static void quadraticMean (float* a, const float* b, int count) noexcept;
+
         /** Radius and coefficients of slots [start, start + count); a sample rate of 0 makes every slot inert. */
         static void computeCoefficients (const ResonatorCoefficients& c, int start, int count, float sampleRate) noexcept;
 

@@ -333,6 +333,7 @@ void CorvelProcessor::processAudio (juce::AudioBuffer<float>& buffer)
             bank->clearState();
 
     runResonators (buffer, n);
+    ringingMeter.afterBlock (*banks[0], numInputChannels >= 2 ? banks[1].get() : nullptr, n);
     runOutputFilters (buffer, n);
     mixWidth (buffer, n);
 

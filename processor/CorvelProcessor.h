@@ -8,6 +8,7 @@
 #include "framework/params/PluginProcessor.h"
 #include "processor/CorvelParameters.h"
 #include "processor/GainRamp.h"
+#include "processor/RingingMeter.h"
 #include "processor/SafetyLimiter.h"
 
 #include <array>
@@ -39,6 +40,8 @@ public:
     CorvelSpectrumBuilder& getSpectrumBuilder() noexcept { return builder; }
     /** The resonator bank of a channel (0 left, 1 right); audio thread, or tests between blocks. */
     const nv::corvel::ResonatorBank& getBank (int channel) const noexcept { return *banks[static_cast<size_t> (channel)]; }
+    /** Each resonator's ringing amplitude, published from the audio thread while the editor looks. */
+    nv::corvel::RingingMeter& getRingingMeter() noexcept { return ringingMeter; }
 
 private:
     struct ChannelFilter
@@ -82,6 +85,7 @@ private:
     std::atomic<int> modeCount { 0 };
     std::atomic<int> modesChanged { 0 };
     std::array<std::unique_ptr<nv::corvel::ResonatorBank>, 2> banks;
+    nv::corvel::RingingMeter ringingMeter;
 
     std::atomic<float> hipassCutoff { 20.0f }, lowpassCutoff { 20000.0f };
     std::atomic<bool> filtersOn { true };

@@ -83,6 +83,7 @@ namespace skelda::colourIds
         // main view
         mainBackground = 0x0c3298da,
         mainShortDecay = 0x0c3298de,
-        mainLongDecay = 0x0c3298df
+        mainLongDecay = 0x0c3298df,
+        mainRinging = 0x0c3298e0
     };
 } // namespace skelda::colourIds

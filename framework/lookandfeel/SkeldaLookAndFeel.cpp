@@ -339,6 +339,114 @@ namespace skelda
         return juce::BubbleComponent::above | juce::BubbleComponent::below | juce::BubbleComponent::left | juce::BubbleComponent::right;
     }
 
+    //==============================================================================
+    void SkeldaLookAndFeel::drawFunctionBackground (juce::Graphics& g, FunctionComponent& component)
+    {
+        g.fillAll (component.findColour (FunctionComponent::backgroundColourId));
+    }
+
+    int SkeldaLookAndFeel::getFunctionPointRadius (FunctionComponent& component)
+    {
+        return juce::roundToInt (0.012f * (float) component.getWidth());
+    }
+
+    void SkeldaLookAndFeel::drawFunctionPoint (juce::Graphics& g, FunctionComponent& component, const FunctionComponent::Point& point)
+    {
+        const auto r = (float) getFunctionPointRadius (component);
+        const auto centre = component.getPointPosition (point);
+        const auto dimming = isEnabledWithParents (component) ? 1.0f : 0.5f;
+        const auto selected = component.isSelected (point);
+
+        g.setColour (component.findColour (FunctionComponent::backgroundColourId));
+        g.fillEllipse (juce::Rectangle<float> (2.0f * (r + 1.0f), 2.0f * (r + 1.0f)).withCentre (centre));
+
+        auto colour = component.findColour (selected ? FunctionComponent::selectedPointColourId : FunctionComponent::pointColourId);
+
+        if (component.isHovered (point))
+            colour = colour.brighter (0.4f);
+
+        g.setColour (colour.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt (colour.getAlpha() * dimming))));
+        g.fillEllipse (juce::Rectangle<float> (2.0f * r, 2.0f * r).withCentre (centre));
+
+        if (selected)
+        {
+            g.setColour (juce::Colours::black);
+            g.fillEllipse (juce::Rectangle<float> (r, r).withCentre (centre));
+        }
+    }
+
+    void SkeldaLookAndFeel::drawFunctionCurve (juce::Graphics& g, FunctionComponent& component, const juce::Array<FunctionComponent::Point>& points, int numPoints)
+    {
+        numPoints = juce::jmin (numPoints, points.size());
+
+        if (numPoints < 2)
+            return;
+
+        auto& function = component.getFunction();
+        const auto dimming = isEnabledWithParents (component) ? 1.0f : 0.5f;
+        const auto curveBase = component.findColour (FunctionComponent::curveColourId);
+        const auto curveColour = curveBase.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt (curveBase.getAlpha() * dimming)));
+        const auto background = component.findColour (FunctionComponent::backgroundColourId);
+        const auto haloColour = background.brighter (0.4f).withAlpha (background.getAlpha());
+        const auto m = (float) component.getMargin();
+        const auto innerWidth = juce::jmax (1.0f, (float) component.getWidth() - 2.0f * m);
+        const auto r = (float) getFunctionPointRadius (component);
+
+        for (int i = 1; i < numPoints; ++i)
+        {
+            const auto& left = points.getReference (i - 1);
+            const auto& right = points.getReference (i);
+            const auto p1 = component.getPointPosition (left);
+            const auto p2 = component.getPointPosition (right);
+
+            if (left.curve == 0.0f)
+            {
+                const juce::Line<float> line (p1, p2);
+                g.setColour (haloColour);
+                g.drawLine (line, 2.5f);
+                g.setColour (curveColour);
+                g.drawLine (line, 1.5f);
+            }
+            else if ((int) p1.x < (int) p2.x - 1)
+            {
+                // Bent segments are sampled column by column, since the bend has no closed path form.
+                juce::Path path;
+                auto previous = p1;
+
+                for (int column = (int) p1.x + 1; (float) column <= p2.x; ++column)
+                {
+                    const auto value = function.getValueAt (((float) column - m) / innerWidth);
+                    const juce::Point<float> next ((float) column, component.toPixels (0.0f, value).y);
+                    path.addLineSegment ({ previous, next }, 1.5f);
+                    previous = next;
+                }
+
+                g.setColour (haloColour);
+                g.strokePath (path, juce::PathStrokeType (1.0f));
+                g.setColour (curveColour);
+                g.fillPath (path);
+            }
+            else
+            {
+                g.setColour (curveColour);
+                const auto x = (float) juce::roundToInt (p2.x);
+                g.drawLine (x, p1.y, x, p2.y, 1.5f);
+            }
+
+            if (component.areCurveHandlesEnabled() && left.y != right.y)
+            {
+                const auto xm = (float) juce::roundToInt (0.5f * (p1.x + p2.x));
+                const auto ym = component.toPixels (0.0f, function.getValueAt ((xm - m) / innerWidth)).y;
+                const auto handle = juce::Rectangle<float> (1.4f * r, 1.4f * r).withCentre ({ xm, ym });
+                g.setColour (background);
+                g.fillEllipse (handle);
+                g.setColour (component.findColour (component.isHandleHovered (left) ? FunctionComponent::selectedPointColourId
+                                                                                    : FunctionComponent::pointColourId));
+                g.drawEllipse (handle, 0.75f);
+            }
+        }
+    }
+
     void SkeldaLookAndFeel::drawFilledPathButton (juce::Graphics& g, FilledPathButton& button, bool highlighted, bool down)
     {
         const auto& path = button.getPath();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/gui/function/FunctionComponent.h"
 #include "framework/gui/midi/MidiCCLearnComponent.h"
 #include "framework/gui/tips/PopupBubbleComponent.h"
 #include "framework/gui/widgets/PluginWidget.h"
@@ -16,7 +17,8 @@ namespace skelda
                               public PluginWidget::SkeldaLookAndFeelMethods,
                               public MidiCCLearnComponent::SkeldaLookAndFeelMethods,
                               public PopupBubbleComponent::SkeldaLookAndFeelMethods,
-                              public FilledPathButton::SkeldaLookAndFeelMethods
+                              public FilledPathButton::SkeldaLookAndFeelMethods,
+                              public FunctionComponent::SkeldaLookAndFeelMethods
     {
     public:
         static constexpr int trackColourId = colourIds::track;
@@ -72,6 +74,12 @@ namespace skelda
 
         // Hook of the filled-path button
         void drawFilledPathButton (juce::Graphics&, FilledPathButton&, bool highlighted, bool down) override;
+
+        // Hooks of the curve editor
+        void drawFunctionBackground (juce::Graphics&, FunctionComponent&) override;
+        void drawFunctionPoint (juce::Graphics&, FunctionComponent&, const FunctionComponent::Point&) override;
+        void drawFunctionCurve (juce::Graphics&, FunctionComponent&, const juce::Array<FunctionComponent::Point>&, int numPoints) override;
+        int getFunctionPointRadius (FunctionComponent&) override;
 
         // JUCE widgets
         void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& background, bool highlighted, bool down) override;

@@ -27,6 +27,8 @@ namespace skelda
                 { ids::mainBackground, 0xffdddddd, 0xff111111 },
                 { ids::mainShortDecay, 0xff007800, 0xff007800 },
                 { ids::mainLongDecay, 0xff007dff, 0xff007dff },
+                // Ringing bars glow towards a warm colour that neither decay colour nor the background has.
+                { ids::mainRinging, 0xffff5a00, 0xffffd84a },
                 { ids::axisText, 0xff4a4a4a, 0xff666666 },
                 { ids::tickBoxOuter, 0xffdddddd, 0xff111111 },
                 { ids::track, 0xff5a5a5a, 0xff444444 },

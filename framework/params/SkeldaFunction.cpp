@@ -1,5 +1,6 @@
 #include "framework/params/SkeldaFunction.h"
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 
@@ -79,8 +80,9 @@ namespace skelda
 
     bool SkeldaFunction::PointInsertRemoveAction::perform()
     {
+        // Redo inserts the very point undone, id included, so editors still recognise it.
         if (point.has_value())
-            function.insertPoint (index, *point, nullptr);
+            function.insertWithoutUndo (juce::jlimit (0, function.getNumPoints(), index), *point);
         else
             function.removePoint (index, nullptr);
 
@@ -129,8 +131,8 @@ namespace skelda
         , yMaximum (yMaximumToUse)
         , yLogarithmic (yLogarithmicToUse)
     {
-        points.add ({ 0.0f, 0.5f, 0.0f });
-        points.add ({ 1.0f, 0.5f, 0.0f });
+        points.add (withNewId ({ 0.0f, 0.5f, 0.0f }));
+        points.add (withNewId ({ 1.0f, 0.5f, 0.0f }));
     }
 
     SkeldaFunction::~SkeldaFunction() = default;
@@ -154,6 +156,25 @@ namespace skelda
         return points;
     }
 
+    int SkeldaFunction::indexOfPoint (std::uint32_t id) const
+    {
+        const juce::ScopedLock sl (lock);
+
+        for (int i = 0; i < points.size(); ++i)
+            if (points.getReference (i).id == id)
+                return i;
+
+        return -1;
+    }
+
+    SkeldaFunction::Point SkeldaFunction::withNewId (Point point)
+    {
+        // Unique across functions, so points copied from one curve into another never meet an id already there.
+        static std::atomic<std::uint32_t> lastId { 0 };
+        point.id = ++lastId;
+        return point;
+    }
+
     //==============================================================================
     int SkeldaFunction::insertionIndexFor (float x) const
     {
@@ -174,6 +195,7 @@ namespace skelda
     {
         const juce::ScopedLock sl (lock);
         index = juce::jlimit (0, points.size(), index);
+        point = withNewId (point);
 
         if (undoManager != nullptr)
             undoManager->perform (new PointInsertRemoveAction (*this, index, point, points));
@@ -307,6 +329,12 @@ namespace skelda
             return;
 
         points = newPoints;
+
+        // Points from outside (a preset, a file) come without ids; the undo history brings them back with theirs.
+        for (auto& p : points)
+            if (p.id == 0)
+                p = withNewId (p);
+
         notifyFunctionChanged();
     }
 
@@ -460,17 +488,17 @@ namespace skelda
                 continue;
 
             // Inserted with its curve so that listeners hear once per loaded point.
-            insertWithoutUndo (insertionIndexFor (x), { x, y, juce::jlimit (-1.0f, 1.0f, curve) });
+            insertWithoutUndo (insertionIndexFor (x), withNewId ({ x, y, juce::jlimit (-1.0f, 1.0f, curve) }));
         }
 
         // Evaluation needs two points: a state without enough of them gets the missing end points back.
         if (points.size() < 2)
         {
             if (points.isEmpty() || points.getFirst().x > 0.0f)
-                points.insert (0, { 0.0f, 0.5f, 0.0f });
+                points.insert (0, withNewId ({ 0.0f, 0.5f, 0.0f }));
 
             if (points.size() < 2 || points.getLast().x < 1.0f)
-                points.add ({ 1.0f, 0.5f, 0.0f });
+                points.add (withNewId ({ 1.0f, 0.5f, 0.0f }));
 
             notifyFunctionChanged();
         }

@@ -2,6 +2,7 @@
 
 #include "framework/state/PresetStateManager.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -11,11 +12,13 @@ namespace skelda
     class SkeldaFunction : public PresetStateManager
     {
     public:
-        /** x and y normalised to 0..1; curve -1..1 bends the segment that starts at this point. */
+        /** x and y normalised to 0..1; curve -1..1 bends the segment that starts at this point.
+            id names the point across moves, reorders and undo; it is given on insertion and never saved. */
         struct Point
         {
             float x = 0.0f, y = 0.0f, curve = 0.0f;
-            bool operator== (const Point&) const = default;
+            std::uint32_t id = 0;
+            bool operator== (const Point& other) const { return x == other.x && y == other.y && curve == other.curve; }
         };
 
         /** Told after every change, with the function locked, so it may read the function. */
@@ -94,10 +97,12 @@ namespace skelda
         /** A copy of the point; the index must be valid. */
         Point getPoint (int index) const;
         juce::Array<Point> getPoints() const;
+        /** Index of the point with this id, or -1. */
+        int indexOfPoint (std::uint32_t id) const;
 
         /** Inserts (x, y, curve 0) before the first point whose x is at least x; returns the new point. */
         Point addPoint (juce::UndoManager* undoManager, float x, float y);
-        /** Inserts at the index, appending past the end; returns the point now at that index. */
+        /** Inserts at the index, appending past the end, under a new id; returns the point now at that index. */
         Point insertPoint (int index, Point point, juce::UndoManager* undoManager);
         /** Ignored for the first and the last point. */
         void removePoint (int index, juce::UndoManager* undoManager);
@@ -141,6 +146,7 @@ namespace skelda
     private:
         int insertionIndexFor (float x) const;
         void insertWithoutUndo (int index, Point point);
+        static Point withNewId (Point point);
         float segmentValue (const Point& left, const Point& right, float x) const;
         float toNormalised (float value, float minimum, float maximum, bool logarithmic) const;
         void notifyFunctionChanged();

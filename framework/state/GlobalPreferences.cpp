@@ -112,6 +112,9 @@ namespace skelda
     bool GlobalPreferences::getAllowHiResUI() const { return file->getBoolValue ("allowHiResUI", true); }
     void GlobalPreferences::setAllowHiResUI (bool shouldAllow) { file->setValue ("allowHiResUI", flag (shouldAllow)); }
 
+    bool GlobalPreferences::getShowRinging() const { return file->getBoolValue ("showRinging", true); }
+    void GlobalPreferences::setShowRinging (bool shouldShow) { file->setValue ("showRinging", flag (shouldShow)); }
+
     juce::int64 GlobalPreferences::getLastVersionCheck() const { return file->getValue ("lastVersionCheck", "0").getLargeIntValue(); }
     void GlobalPreferences::setLastVersionCheck (juce::int64 ms) { file->setValue ("lastVersionCheck", juce::String (ms)); }
 

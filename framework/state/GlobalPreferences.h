@@ -36,6 +36,9 @@ namespace skelda
         void setCheckVersionOnStartup (bool shouldCheck);
         bool getAllowHiResUI() const;
         void setAllowHiResUI (bool shouldAllow);
+        /** Whether the resonator bars brighten with how strongly each resonator rings. */
+        bool getShowRinging() const;
+        void setShowRinging (bool shouldShow);
         /** Milliseconds since 1970; 0 when never. */
         juce::int64 getLastVersionCheck() const;
         void setLastVersionCheck (juce::int64 millisecondsSince1970);

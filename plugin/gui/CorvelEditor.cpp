@@ -2,6 +2,7 @@
 
 #include "framework/gui/editor/EditorSizeRules.h"
 #include "framework/lookandfeel/SkeldaColourIds.h"
+#include "plugin/gui/CorvelMainComponent.h"
 #include "processor/CorvelProcessor.h"
 
 CorvelEditor::CorvelEditor (CorvelProcessor& p) : skelda::PluginEditor (p), corvel (p), ownLookAndFeel (0)
@@ -11,8 +12,8 @@ CorvelEditor::CorvelEditor (CorvelProcessor& p) : skelda::PluginEditor (p), corv
     defaultThemeZero = p.getGlobalPreferences().getDefaultTheme() == "0";
     currentThemeZero = p.getInstancePreferences().getValue ("theme", defaultThemeZero ? "0" : "1") == "0";
 
-    page = std::make_unique<CorvelParametersPage> (p, *this);
-    addAndMakeVisible (*page);
+    mainComponent = std::make_unique<CorvelMainComponent> (p, *this);
+    addAndMakeVisible (*mainComponent);
 
     header->setLeftLogoPath (createProductLogo (ownLookAndFeel.getBoldFont()));
     header->setRightLogoPath (createMakerLogo());
@@ -27,7 +28,7 @@ CorvelEditor::CorvelEditor (CorvelProcessor& p) : skelda::PluginEditor (p), corv
 CorvelEditor::~CorvelEditor()
 {
     widgets.clear();
-    page.reset();
+    mainComponent.reset();
     setLookAndFeel (nullptr);
 }
 
@@ -71,8 +72,8 @@ void CorvelEditor::resized()
     header->setBounds (0, 0, w, headerHeight);
     footer->setBounds (0, h - footerHeight, w, footerHeight);
 
-    if (page != nullptr)
-        page->setBounds (0, headerHeight, w, h - headerHeight - footerHeight);
+    if (mainComponent != nullptr)
+        mainComponent->setBounds (0, headerHeight, w, h - headerHeight - footerHeight);
 }
 
 juce::Path CorvelEditor::createProductLogo (const juce::Font& bold)

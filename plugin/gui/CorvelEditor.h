@@ -2,9 +2,9 @@
 
 #include "framework/gui/editor/PluginEditor.h"
 #include "plugin/gui/CorvelLookAndFeel.h"
-#include "plugin/gui/CorvelParametersPage.h"
 
 class CorvelProcessor;
+class CorvelMainComponent;
 
 /** Corvel's editor: the framework frame with the product's page, look-and-feel, themes and constants. */
 class CorvelEditor : public skelda::PluginEditor
@@ -23,6 +23,7 @@ public:
     bool isThemeZero() const noexcept { return currentThemeZero; }
     void setRetinaMode (bool on) override;
     CorvelLookAndFeel& getCorvelLookAndFeel() noexcept { return ownLookAndFeel; }
+    CorvelMainComponent& getMainComponent() noexcept { return *mainComponent; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -38,7 +39,7 @@ private:
     CorvelProcessor& corvel;
     skelda::SharedLookAndFeel<CorvelLookAndFeel> sharedCorvelLookAndFeel;
     CorvelLookAndFeel ownLookAndFeel;
-    std::unique_ptr<CorvelParametersPage> page;
+    std::unique_ptr<CorvelMainComponent> mainComponent;
     bool defaultThemeZero = true, currentThemeZero = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvelEditor)

@@ -18,4 +18,6 @@ public:
     juce::Font getPopupBubbleFont (skelda::PopupBubbleComponent&, juce::Component* target) override;
     juce::Font getPopupMenuFont() override;
     int getSliderThumbRadius (juce::Slider&) override;
+    /** Transparent: the curve editors lie over the frequency grid. */
+    void drawFunctionBackground (juce::Graphics&, skelda::FunctionComponent&) override {}
 };

@@ -10,8 +10,8 @@ namespace skelda
     class AnimatedFilledPathButton : public AnimatedComponent<FilledPathButton>
     {
     public:
-        explicit AnimatedFilledPathButton (const juce::String& name = {}, const juce::Path& path = {})
-            : AnimatedComponent<FilledPathButton> (name, path)
+        explicit AnimatedFilledPathButton (const juce::String& name = {}, const juce::Path& buttonPath = {})
+            : AnimatedComponent<FilledPathButton> (name, buttonPath)
         {
         }
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "framework/gui/widgets/Fader.h"
+#include "framework/gui/widgets/Toggle.h"
+
+#include <atomic>
+
+class CorvelProcessor;
+class CorvelEditor;
+
+/** The spectral constraint's controls: its switch, the base frequency knob, and inharmonicity and relaxation,
+    which are disabled while the constraint is off. */
+class SpectralConstraintsComp : public juce::Component,
+                                private juce::Timer,
+                                private skelda::Param::Listener
+{
+public:
+    SpectralConstraintsComp (CorvelProcessor& processor, CorvelEditor& editor);
+    ~SpectralConstraintsComp() override;
+
+    skelda::Toggle& getToggle() noexcept { return *toggle; }
+    skelda::Fader& getFrequencyKnob() noexcept { return *frequencyKnob; }
+    skelda::Fader& getInharmonicityFader() noexcept { return *inharmonicityFader; }
+    skelda::Fader& getRelaxationFader() noexcept { return *relaxationFader; }
+    juce::Label& getCaption (int index) noexcept { return captions[(size_t) index]; }
+
+    /** The main view's row unit, which this panel's layout shares. */
+    void setRowUnit (int pixels);
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    void paramChanged (skelda::Param*, int notificationType, double value, double normalisedValue) override;
+    void timerCallback() override;
+
+    CorvelEditor& editor;
+    skelda::Param& constraintParam;
+    std::atomic<bool> changed { false };
+    std::array<juce::Label, 3> captions;
+    skelda::Toggle* toggle = nullptr;
+    skelda::Fader* frequencyKnob = nullptr;
+    skelda::Fader* inharmonicityFader = nullptr;
+    skelda::Fader* relaxationFader = nullptr;
+    int rowUnit = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectralConstraintsComp)
+};
