@@ -155,6 +155,25 @@ namespace
         state.SetLabel (which == 0 ? "none" : which == 1 ? "masterDecay" : "numModes");
         reportRealTime (state, blockSize);
     }
+
+    // Loud blocks at 1000 resonators while an editor shows the ringing (viewer 1) or nobody looks (viewer 0): the
+    // difference is the meter's cost on the audio thread.
+    void ringingDisplay (benchmark::State& state)
+    {
+        const auto blockSize = static_cast<int> (state.range (0));
+        Rig rig (blockSize, 1000);
+
+        if (state.range (1) != 0)
+            rig.processor.getRingingMeter().addViewer();
+
+        for (auto _ : state)
+        {
+            rig.loud();
+            benchmark::DoNotOptimize (rig.buffer.getReadPointer (0));
+        }
+
+        reportRealTime (state, blockSize);
+    }
 }
 
 BENCHMARK (processorAtBlockSize)
@@ -163,4 +182,5 @@ BENCHMARK (processorAtBlockSize)
 
 BENCHMARK (silentBlock)->ArgName ("block")->Arg (1)->Arg (32)->Arg (512);
 BENCHMARK (decayingTail)->ArgNames ({ "block", "noFTZ" })->ArgsProduct ({ { 32, 512 }, { 0, 1 } });
+BENCHMARK (ringingDisplay)->ArgNames ({ "block", "viewer" })->ArgsProduct ({ { 64, 256, 512 }, { 0, 1 } });
 BENCHMARK (automatedBlock)->ArgNames ({ "block", "param" })->ArgsProduct ({ { 32, 512 }, { 0, 1, 2 } });

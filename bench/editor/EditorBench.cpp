@@ -2,6 +2,7 @@
 // opening (construction to the first full paint at the default size), the first time and after; the CPU an open
 // editor at rest takes on a desktop; the resident memory each open editor adds. Run under an X display.
 #include "plugin/gui/CorvelEditor.h"
+#include "plugin/gui/CorvelMainComponent.h"
 #include "processor/CorvelProcessor.h"
 
 #include <sys/resource.h>
@@ -26,6 +27,73 @@ namespace
         juce::StringArray fields;
         fields.addTokens (juce::File ("/proc/self/statm").loadFileAsString(), " ", "");
         return fields[1].getDoubleValue() * (double) getpagesize() / (1024.0 * 1024.0);
+    }
+
+    double median (std::vector<double> v)
+    {
+        std::sort (v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+
+    // The main view at the default size with 1000 resonators: a full repaint (every cached curve view drawn again),
+    // and a point drag on the density curve, from the mouse event through the spectrum rebuild to the repainted view.
+    void mainViewCosts (CorvelProcessor& processor)
+    {
+        processor.getParams().numModes->setValue (skelda::Param::fromHost, nullptr, 1000.0);
+        std::unique_ptr<CorvelEditor> editor (dynamic_cast<CorvelEditor*> (processor.createEditor()));
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+        auto& main = editor->getMainComponent();
+        main.refresh();
+        juce::Image image (juce::Image::ARGB, main.getWidth(), main.getHeight(), true);
+
+        const auto paintAll = [&] (bool invalidateAll) {
+            if (invalidateAll)
+                for (auto view : { CorvelMainComponent::densityView, CorvelMainComponent::decayView, CorvelMainComponent::gainsView })
+                    main.getCurveView (view).repaint();
+
+            juce::Graphics g (image);
+            main.paintEntireComponent (g, true);
+        };
+
+        std::vector<double> repaints;
+
+        for (int i = 0; i < 31; ++i)
+        {
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            paintAll (true);
+            repaints.push_back (juce::Time::getMillisecondCounterHiRes() - start);
+        }
+
+        std::cout << "main view, full repaint at " << main.getWidth() << " x " << main.getHeight() << " with "
+                  << main.getResonatorDisplay().getCount() << " resonators (median of 31): " << median (repaints) << " ms\n";
+
+        auto& curve = main.getCurveView (CorvelMainComponent::densityView).getFunctionEditor();
+        auto source = juce::Desktop::getInstance().getMainMouseSource();
+        const auto event = [&] (juce::Point<float> at, juce::Point<float> down) {
+            const auto now = juce::Time::getCurrentTime();
+            return juce::MouseEvent (source, at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                     &curve, &curve, now, down, now, 1, true);
+        };
+
+        // A new point in the middle, then drags of it up and down by a few pixels, each drawn as the next frame.
+        const auto down = curve.getLocalBounds().getCentre().toFloat();
+        curve.mouseDown (event (down, down));
+        std::vector<double> drags;
+
+        for (int i = 0; i < 61; ++i)
+        {
+            const auto at = down + juce::Point<float> ((float) (i % 7), (float) (i % 2 == 0 ? -6 : 6));
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            curve.mouseDrag (event (at, down));
+            main.refresh();
+            paintAll (false);
+            drags.push_back (juce::Time::getMillisecondCounterHiRes() - start);
+        }
+
+        curve.mouseUp (event (down, down));
+        std::cout << "main view, point drag on the density curve to the repainted view (median of 61): " << median (drags) << " ms\n";
     }
 
     double openAndPaintMs (CorvelProcessor& processor)
@@ -56,6 +124,8 @@ int main()
     std::sort (later.begin(), later.end());
     std::cout << "open to first paint, first in process: " << first << " ms\n";
     std::cout << "open to first paint, later (median of 30): " << later[later.size() / 2] << " ms\n";
+
+    mainViewCosts (processor);
 
     // At rest on the desktop: timers tick, nothing changes. The instance's own share (its program-change poll) is
     // measured first, without an editor, so that the editor's share is the difference.

@@ -351,6 +351,41 @@ namespace skelda
         return makeOdd (juce::jmin (slider.getWidth(), slider.getHeight()) * (isVerticalStyle (slider.getSliderStyle()) ? 0.1f : 0.15f));
     }
 
+    juce::Slider::SliderLayout SkeldaFlatLookAndFeel::getSliderLayout (juce::Slider& slider)
+    {
+        // A text box left at size 0 x 0 gets its place here, inside the slider's own area.
+        if (slider.getTextBoxPosition() == juce::Slider::NoTextBox || slider.getTextBoxWidth() > 0 || slider.getTextBoxHeight() > 0
+            || slider.isTwoValue() || slider.isThreeValue())
+            return SkeldaLookAndFeel::getSliderLayout (slider);
+
+        const auto bounds = slider.getLocalBounds();
+        const auto w = bounds.getWidth(), h = bounds.getHeight();
+        juce::Slider::SliderLayout layout { bounds, {} };
+
+        if (slider.isRotary())
+        {
+            // Inside the ring, clear of the pointer.
+            const auto side = (float) juce::jmin (w, h);
+            layout.textBoxBounds = juce::Rectangle<int> (juce::roundToInt (0.7f * side), juce::roundToInt (0.2f * side)).withCentre (bounds.getCentre());
+        }
+        else if (slider.isHorizontal())
+        {
+            // The value at the top right, beside the caption the owner puts at the top left; the track below.
+            const auto top = h / 2, boxWidth = juce::roundToInt (0.3f * (float) w);
+            layout.textBoxBounds = { w - boxWidth, 0, boxWidth, top };
+            // The track keeps a thumb's radius from the ends, so that the thumb shows whole at either end.
+            layout.sliderBounds = juce::Rectangle<int> (0, top, w, h - top).reduced (getSliderThumbRadius (slider), 0);
+        }
+        else
+        {
+            const auto boxHeight = juce::jmax (1, juce::roundToInt (0.14f * (float) h));
+            layout.textBoxBounds = { 0, h - boxHeight, w, boxHeight };
+            layout.sliderBounds = juce::Rectangle<int> (0, 0, w, h - boxHeight).reduced (0, getSliderThumbRadius (slider));
+        }
+
+        return layout;
+    }
+
     juce::Label* SkeldaFlatLookAndFeel::createSliderTextBox (juce::Slider& slider)
     {
         auto* label = new SliderLabelComp();

@@ -44,6 +44,7 @@ namespace skelda
         void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float startAngle, float endAngle, juce::Slider&) override;
         int getSliderThumbRadius (juce::Slider&) override;
         juce::Label* createSliderTextBox (juce::Slider&) override;
+        juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
 
         void drawTabButton (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
 

@@ -140,6 +140,9 @@ CorvelMainComponent::CorvelMainComponent (CorvelProcessor& p, CorvelEditor& e)
         param->addListener (this);
 
     setShowRinging (p.getGlobalPreferences().getShowRinging());
+    // An editor opened again finds the snapshot its predecessor already took: it is still the latest.
+    builder.acquireDisplaySpectrum();
+    display.setSpectrum (builder.getDisplaySpectrum());
     refresh();
     setOpaque (true);
     startTimer (timerMs);
@@ -195,7 +198,7 @@ void CorvelMainComponent::paramChanged (skelda::Param* param, int, double, doubl
         bypassWetChanged.store (true);
 }
 
-void CorvelMainComponent::refresh()
+bool CorvelMainComponent::refresh()
 {
     bool barsChanged = false;
 
@@ -223,6 +226,8 @@ void CorvelMainComponent::refresh()
     for (const auto& [flag, target] : bypasses)
         if (flag->exchange (false))
             target.second->setEnabled (target.first->getValue() < 0.5);
+
+    return barsChanged;
 }
 
 void CorvelMainComponent::repaintCurveViews()

@@ -34,8 +34,9 @@ public:
     SpectralConstraintsComp& getConstraintPanel() noexcept { return constraintPanel; }
     ResonatorDisplay& getResonatorDisplay() noexcept { return display; }
 
-    /** The refresh the timer runs: new spectrum, ringing and bypass states reach the screen. Public for tests. */
-    void refresh();
+    /** The refresh the timer runs: new spectrum, ringing and bypass states reach the screen. True when the curve views
+        had to be redrawn. Public for tests. */
+    bool refresh();
 
     /** Whether the bars glow with the resonators' ringing (a global preference). */
     void setShowRinging (bool shouldShow);

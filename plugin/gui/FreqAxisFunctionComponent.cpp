@@ -10,7 +10,6 @@ FreqAxisFunctionComponent::FreqAxisFunctionComponent (CorvelMainComponent& mainV
 {
     // The grid and the bars change far less often than the curve over them.
     setBufferedToImage (true);
-    editor->setMargin (0);
     caption.setJustificationType (juce::Justification::centredLeft);
     caption.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (*editor);
@@ -52,7 +51,10 @@ void FreqAxisFunctionComponent::resized()
     const auto buttonWidth = juce::roundToInt (0.2f * w);
     curveButton.setBounds (plotWidth - juce::roundToInt (0.62f * (float) buttonWidth), juce::roundToInt (0.25f * (float) captionHeight),
                            buttonWidth, juce::roundToInt (0.75f * (float) captionHeight));
-    editor->setBounds (inset, top, plotWidth, getHeight() - captionHeight - labelRow - 2);
+    // The editor reaches past the plot by a margin, so that points on its edges show whole and can be grabbed.
+    const auto margin = juce::roundToInt (0.015f * (float) plotWidth) + 1;
+    editor->setMargin (margin);
+    editor->setBounds (juce::Rectangle<int> (inset, top, plotWidth, getHeight() - captionHeight - labelRow - 2).expanded (margin));
 }
 
 void FreqAxisFunctionComponent::paint (juce::Graphics& g)
@@ -66,10 +68,9 @@ void FreqAxisFunctionComponent::paint (juce::Graphics& g)
     const auto alpha = enabled ? 1.0f : 0.5f;
 
     g.fillAll (findColour (skelda::colourIds::mainBackground));
-    g.setColour (findColour (skelda::colourIds::functionBackground));
-    g.fillRect (editor->getBounds());
-
     const auto plot = getPlotBounds();
+    g.setColour (findColour (skelda::colourIds::functionBackground));
+    g.fillRect (plot);
     const auto y0 = (float) plot.getY(), y1 = (float) plot.getBottom();
     const auto lineWidth = corvelLookAndFeel->isHighResolution() ? 0.5f : 1.0f;
 
@@ -79,7 +80,8 @@ void FreqAxisFunctionComponent::paint (juce::Graphics& g)
         g.fillRect ((float) getGridX (k), y0, lineWidth, y1 - y0);
 
     g.setColour (findColour (axisTextColourId).withMultipliedAlpha (alpha));
-    const auto font = corvelLookAndFeel->getRegularFont().withHeight (0.65f * (float) labelRow);
+    // Never below 8 pixels: smaller, the labels stop being readable at the editor's smallest sizes.
+    const auto font = corvelLookAndFeel->getRegularFont().withHeight (juce::jmax (minimumLabelHeight, 0.65f * (float) labelRow));
     g.setFont (font);
 
     for (int k = 0; k < FrequencyAxis::gridLineCount; ++k)

@@ -14,6 +14,7 @@ class FreqAxisFunctionComponent : public juce::Component,
 {
 public:
     static constexpr int axisTextColourId = 0x00ccc001;
+    static constexpr float minimumLabelHeight = 8.0f;
 
     FreqAxisFunctionComponent (CorvelMainComponent& mainView, std::unique_ptr<skelda::FunctionComponent> functionEditor);
     ~FreqAxisFunctionComponent() override;

@@ -35,5 +35,6 @@ int FrequencyAxis::gridX (int k, int left, int innerWidth) noexcept
 
 int FrequencyAxis::barX (float normalised, int left, int innerWidth) noexcept
 {
-    return (int) std::lround (std::clamp (normalised, 0.0f, 1.0f) * (float) (innerWidth - 1)) + left;
+    const auto v = normalised > 0.0f ? std::min (normalised, 1.0f) : 0.0f; // NaN lands on the left
+    return (int) std::lround (v * (float) (innerWidth - 1)) + left;
 }

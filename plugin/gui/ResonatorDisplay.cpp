@@ -34,7 +34,7 @@ bool ResonatorDisplay::setRinging (const float* amplitudes, int n)
 
     for (size_t i = 0; i < (size_t) maxSlots; ++i)
     {
-        const auto level = (juce::uint8) (i < (size_t) n ? ringingLevelFor (amplitudes[i]) : 0);
+        const auto level = (juce::uint8) (i < (size_t) n ? ringingLevelFor (amplitudes[i], n) : 0);
         changed = changed || (level != ringing[i] && i < (size_t) count);
         ringing[i] = level;
     }
@@ -54,12 +54,12 @@ int ResonatorDisplay::colourIndexFor (float decaySeconds, float masterDecaySecon
     return ratio > 0.0f ? (int) juce::jmin (255.0f, ratio * 255.0f) : 0;
 }
 
-int ResonatorDisplay::ringingLevelFor (float amplitude) noexcept
+int ResonatorDisplay::ringingLevelFor (float amplitude, int count) noexcept
 {
     if (! (amplitude > 0.0f))
         return 0;
 
-    const auto db = juce::jmin (0.0f, 20.0f * std::log10 (amplitude));
+    const auto db = juce::jmin (0.0f, 20.0f * std::log10 (amplitude * std::sqrt ((float) juce::jmax (1, count))));
     return juce::jlimit (0, ringingLevels - 1, (int) std::ceil ((db + ringingRangeDb) / ringingRangeDb * (float) (ringingLevels - 1)));
 }
 

@@ -12,7 +12,7 @@ class ResonatorDisplay
 public:
     static constexpr int maxSlots = nv::corvel::Spectrum::maxSlots;
     static constexpr int colourCount = 256, ringingLevels = 16;
-    /** Ringing below this many dB under full scale shows nothing. */
+    /** Ringing more than this many dB below a slot's full share shows nothing. */
     static constexpr float ringingRangeDb = 60.0f;
 
     ResonatorDisplay();
@@ -24,8 +24,9 @@ public:
     bool clearRinging();
 
     static int colourIndexFor (float decaySeconds, float masterDecaySeconds) noexcept;
-    /** 0 (silent) to ringingLevels - 1, from a slot's amplitude on a logarithmic scale. */
-    static int ringingLevelFor (float amplitude) noexcept;
+    /** 0 (silent) to ringingLevels - 1, on a logarithmic scale, from a slot's amplitude among `count` slots. A slot's
+        full share is 1 / sqrt (count): all slots ringing at it make about a full-scale output. */
+    static int ringingLevelFor (float amplitude, int count) noexcept;
 
     int getCount() const noexcept { return count; }
     float getNormalisedFrequency (int slot) const noexcept { return frequencies[(size_t) slot]; }

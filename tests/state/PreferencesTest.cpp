@@ -73,6 +73,7 @@ TEST_F (GlobalPreferencesFile, FreshMachineGivesSystemLanguageAndBuiltInDefaults
         EXPECT_EQ (prefs->getDefaultHeight(), -1);
         EXPECT_TRUE (prefs->getCheckVersionOnStartup());
         EXPECT_TRUE (prefs->getAllowHiResUI());
+        EXPECT_TRUE (prefs->getShowRinging());
         EXPECT_EQ (prefs->getLastVersionCheck(), 0);
         EXPECT_EQ (prefs->getLastChangeLogTime(), 0);
     }
@@ -116,6 +117,7 @@ TEST_F (GlobalPreferencesFile, ValuesSurviveReopeningInTheFileBelowTheConfigRoot
         prefs->setDefaultSize (1200, 760);
         prefs->setCheckVersionOnStartup (false);
         prefs->setAllowHiResUI (false);
+        prefs->setShowRinging (false);
         prefs->setLastVersionCheck (1700000000123);
         prefs->setLastChangeLogTime (1600000000456);
         // Keys differ by case only: two entries.
@@ -137,6 +139,7 @@ TEST_F (GlobalPreferencesFile, ValuesSurviveReopeningInTheFileBelowTheConfigRoot
     };
     EXPECT_EQ (raw ("checkVersionOnStartup"), "0");
     EXPECT_EQ (raw ("allowHiResUI"), "0");
+    EXPECT_EQ (raw ("showRinging"), "0");
     EXPECT_EQ (raw ("defaultWidth"), "1200");
 
     const auto prefs = open();
@@ -147,6 +150,7 @@ TEST_F (GlobalPreferencesFile, ValuesSurviveReopeningInTheFileBelowTheConfigRoot
     EXPECT_EQ (prefs->getDefaultHeight(), 760);
     EXPECT_FALSE (prefs->getCheckVersionOnStartup());
     EXPECT_FALSE (prefs->getAllowHiResUI());
+    EXPECT_FALSE (prefs->getShowRinging());
     EXPECT_EQ (prefs->getLastVersionCheck(), 1700000000123);
     EXPECT_EQ (prefs->getLastChangeLogTime(), 1600000000456);
 }

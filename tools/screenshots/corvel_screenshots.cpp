@@ -1,8 +1,64 @@
-// Writes the editor in both themes at its smallest, default and largest sizes as PNG files.
+// Writes the editor in both themes at its smallest, default and largest sizes, and the editor showing three factory
+// presets just after an impulse (a bell, a string, a room) at its smallest and default sizes, as PNG files.
 #include "plugin/gui/CorvelEditor.h"
+#include "plugin/gui/CorvelMainComponent.h"
 #include "processor/CorvelProcessor.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include <iostream>
+
+namespace
+{
+    struct Size
+    {
+        const char* name;
+        int width, height;
+    };
+
+    constexpr Size minimum { "minimum", 300, 314 }, standard { "default", 640, 670 }, maximum { "maximum", 956, 1000 };
+
+    bool write (const juce::Image& image, const juce::File& file)
+    {
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+
+        if (! out.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, out))
+        {
+            std::cerr << "corvel_screenshots: cannot write " << file.getFullPathName() << "\n";
+            return false;
+        }
+
+        std::cout << file.getFullPathName() << " " << image.getWidth() << "x" << image.getHeight() << "\n";
+        return true;
+    }
+
+    // The first 300 ms of the demo input, so that the bars glow with what rings.
+    void ring (CorvelProcessor& processor, CorvelEditor& editor)
+    {
+        constexpr int blockSize = 480;
+        processor.setPlayConfigDetails (2, 2, 48000.0, blockSize);
+        processor.prepareToPlay (48000.0, blockSize);
+        juce::AudioBuffer<float> input (2, 30 * blockSize), buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        input.clear();
+
+        if (std::unique_ptr<juce::AudioFormatReader> reader { juce::WavAudioFormat().createReaderFor (
+                juce::File (CORVEL_SOURCE_DIR).getChildFile ("resources/demo/input.wav").createInputStream().release(), true) })
+            reader->read (&input, 0, input.getNumSamples(), 0, true, true);
+
+        for (int b = 0; b < 30; ++b)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, input, ch, b * blockSize, blockSize);
+
+            processor.processBlock (buffer, midi);
+        }
+
+        editor.getMainComponent().refresh();
+        processor.releaseResources();
+    }
+}
 
 int main (int argc, char** argv)
 {
@@ -21,32 +77,48 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    CorvelProcessor processor;
-    struct Size
-    {
-        const char* name;
-        int width, height;
-    };
+    const auto presets = juce::File (CORVEL_SOURCE_DIR).getChildFile ("resources/presets");
+    const std::pair<const char*, const char*> shown[] { { "bell", "Metals and Bells/Church Bell.nvpreset" },
+                                                        { "string", "Strings and Combs/Open A String.nvpreset" },
+                                                        { "room", "Rooms and Bodies/Concert Hall.nvpreset" } };
 
     for (const auto& theme : { std::pair { "dark", true }, std::pair { "light", false } })
     {
-        for (const auto& size : { Size { "minimum", 300, 314 }, Size { "default", 640, 670 }, Size { "maximum", 956, 1000 } })
         {
-            std::unique_ptr<CorvelEditor> editor (dynamic_cast<CorvelEditor*> (processor.createEditor()));
-            editor->setTheme (theme.second);
-            editor->setSize (size.width, size.height);
-            const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
-            const auto file = folder.getChildFile (juce::String (theme.first) + "-" + size.name + ".png");
-            file.deleteFile();
-            juce::FileOutputStream out (file);
+            CorvelProcessor processor;
 
-            if (! out.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, out))
+            for (const auto& size : { minimum, standard, maximum })
             {
-                std::cerr << "corvel_screenshots: cannot write " << file.getFullPathName() << "\n";
+                std::unique_ptr<CorvelEditor> editor (dynamic_cast<CorvelEditor*> (processor.createEditor()));
+                editor->setTheme (theme.second);
+                editor->setSize (size.width, size.height);
+
+                if (! write (editor->createComponentSnapshot (editor->getLocalBounds()), folder.getChildFile (juce::String (theme.first) + "-" + size.name + ".png")))
+                    return 1;
+            }
+        }
+
+        for (const auto& [name, path] : shown)
+        {
+            CorvelProcessor processor;
+
+            if (! processor.getPresetManager().loadPresetFile (presets.getChildFile (path), nullptr))
+            {
+                std::cerr << "corvel_screenshots: cannot load " << path << "\n";
                 return 1;
             }
 
-            std::cout << file.getFullPathName() << " " << image.getWidth() << "x" << image.getHeight() << "\n";
+            for (const auto& size : { minimum, standard })
+            {
+                std::unique_ptr<CorvelEditor> editor (dynamic_cast<CorvelEditor*> (processor.createEditor()));
+                editor->setTheme (theme.second);
+                editor->setSize (size.width, size.height);
+                ring (processor, *editor);
+                const auto file = folder.getChildFile (juce::String (name) + "-" + theme.first + "-" + size.name + ".png");
+
+                if (! write (editor->createComponentSnapshot (editor->getLocalBounds()), file))
+                    return 1;
+            }
         }
     }
 

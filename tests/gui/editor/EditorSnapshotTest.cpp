@@ -1,53 +1,47 @@
+#include "plugin/gui/CorvelMainComponent.h"
 #include "support/gui/EditorHarness.h"
+#include "support/gui/Snapshot.h"
 
 using namespace testing_support;
 
-// The editor as drawn in each theme at its default size, against committed pictures. To accept a deliberate change
-// of the drawing, run this test with CORVEL_REGENERATE_SNAPSHOTS=1 and commit tests/data/gui/.
+// The editor as drawn in each theme at its default size, against committed pictures.
 TEST (EditorSnapshot, BothThemesAtTheDefaultSizeMatchTheirPictures)
 {
     EditorHarness h;
     // Wherever the display's pointer rests, the footer shows no tooltip in the pictures.
     h.editor->getFooter().getTooltipDisplay().isHostActive = [] { return false; };
     runMessageLoop (60);
-    const auto folder = juce::File (CORVEL_SOURCE_DIR).getChildFile ("tests/data/gui");
-    const bool regenerate = std::getenv ("CORVEL_REGENERATE_SNAPSHOTS") != nullptr;
 
     for (const auto& [name, themeZero] : { std::pair { "editor-dark.png", true }, std::pair { "editor-light.png", false } })
     {
         h.editor->setTheme (themeZero);
         h.editor->setSize (640, 670);
-        const auto image = h.editor->createComponentSnapshot (h.editor->getLocalBounds()).convertedToFormat (juce::Image::RGB);
-        const auto file = folder.getChildFile (name);
+        expectMatchesSnapshot (h.editor->createComponentSnapshot (h.editor->getLocalBounds()), name);
+    }
+}
 
-        if (regenerate)
+// The main view with a preset that uses the constraint and one that does not, ringing shown off so the pictures do
+// not depend on timing.
+TEST (EditorSnapshot, TheMainViewWithTwoFactoryPresetsInBothThemes)
+{
+    EditorHarness h;
+    auto& main = h.editor->getMainComponent();
+    main.setShowRinging (false);
+    h.editor->setSize (640, 670);
+
+    for (const auto& [preset, path] : { std::pair { "bell", "Metals and Bells/Church Bell.nvpreset" },
+                                        std::pair { "room", "Rooms and Bodies/Small Room.nvpreset" } })
+    {
+        const auto file = juce::File (CORVEL_SOURCE_DIR).getChildFile ("resources/presets").getChildFile (path);
+        ASSERT_TRUE (h.processor.getPresetManager().loadPresetFile (file, nullptr)) << path;
+        runMessageLoop (100);
+
+        for (const auto& [theme, themeZero] : { std::pair { "dark", true }, std::pair { "light", false } })
         {
-            folder.createDirectory();
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-            continue;
+            h.editor->setTheme (themeZero);
+            runMessageLoop (60);
+            main.refresh();
+            expectMatchesSnapshot (main.createComponentSnapshot (main.getLocalBounds()), juce::String ("main-") + preset + "-" + theme + ".png");
         }
-
-        const auto expected = juce::ImageFileFormat::loadFrom (file).convertedToFormat (juce::Image::RGB);
-        ASSERT_TRUE (expected.isValid()) << file.getFullPathName();
-        ASSERT_EQ (expected.getBounds(), image.getBounds());
-
-        // Tolerance: anti-aliasing may move by a shade; a moved or recoloured control does not pass.
-        double totalDifference = 0.0;
-        int stronglyDifferent = 0;
-
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-            {
-                const auto a = image.getPixelAt (x, y), b = expected.getPixelAt (x, y);
-                const int d = std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
-                totalDifference += d / 3.0;
-                stronglyDifferent += d > 96 ? 1 : 0;
-            }
-
-        const auto pixels = image.getWidth() * image.getHeight();
-        EXPECT_LT (totalDifference / pixels, 1.0) << name << ": mean difference per channel";
-        EXPECT_LT (stronglyDifferent, pixels / 500) << name << ": pixels that changed clearly";
     }
 }
