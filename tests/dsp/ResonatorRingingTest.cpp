@@ -68,12 +68,16 @@ TEST (ResonatorRinging, EachSlotsAmplitudeIsThePeakItsRingingReachesInTheOutput)
         EXPECT_NEAR (aloneMeasured[k], measured[k], 1.0e-5f * measured[k]) << "slots ring independently";
 
         for (size_t other = 0; other < hz.size(); ++other)
+        {
             if (other != k)
+            {
                 EXPECT_EQ (aloneMeasured[other], 0.0f) << "a slot without input does not ring";
+            }
+        }
 
         // Over 10 ms the decay takes off under 0.1 %; the sampled peak of a sine lies within 1 - cos (pi f / fs) of its amplitude.
         const auto peak = nextPeak (alone, 480);
-        const auto sampling = 1.0f - std::cos (juce::MathConstants<float>::pi * hz[k] / fs);
+        const auto sampling = 1.0f - std::cos (3.14159265f * hz[k] / fs);
         EXPECT_LE (peak, measured[k] * 1.0001f);
         EXPECT_GE (peak, measured[k] * (0.998f - sampling));
     }
