@@ -174,6 +174,22 @@ namespace
 
         reportRealTime (state, blockSize);
     }
+
+    // One measurement of both banks' 1000 ringing slots, as the audio thread makes it every 256 samples; compare with
+    // processorAtBlockSize/block:256/resonators:1000.
+    void ringingMeasurement (benchmark::State& state)
+    {
+        Rig rig (256, 1000);
+        rig.loud();
+        nv::corvel::RingingMeter meter;
+        meter.addViewer();
+
+        for (auto _ : state)
+        {
+            meter.afterBlock (rig.processor.getBank (0), &rig.processor.getBank (1), nv::corvel::RingingMeter::interval);
+            benchmark::DoNotOptimize (meter.acquire());
+        }
+    }
 }
 
 BENCHMARK (processorAtBlockSize)
@@ -183,4 +199,5 @@ BENCHMARK (processorAtBlockSize)
 BENCHMARK (silentBlock)->ArgName ("block")->Arg (1)->Arg (32)->Arg (512);
 BENCHMARK (decayingTail)->ArgNames ({ "block", "noFTZ" })->ArgsProduct ({ { 32, 512 }, { 0, 1 } });
 BENCHMARK (ringingDisplay)->ArgNames ({ "block", "viewer" })->ArgsProduct ({ { 64, 256, 512 }, { 0, 1 } });
+BENCHMARK (ringingMeasurement);
 BENCHMARK (automatedBlock)->ArgNames ({ "block", "param" })->ArgsProduct ({ { 32, 512 }, { 0, 1, 2 } });

@@ -7,7 +7,6 @@
 
 #include <sys/resource.h>
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 #include <algorithm>
 #include <iostream>
@@ -39,6 +38,8 @@ namespace
     // and a point drag on the density curve, from the mouse event through the spectrum rebuild to the repainted view.
     void mainViewCosts (CorvelProcessor& processor)
     {
+        // A room: a drawn density curve, so that every drag moves resonators.
+        processor.getPresetManager().loadPresetFile (juce::File (CORVEL_SOURCE_DIR).getChildFile ("resources/presets/Rooms and Bodies/Concert Hall.nvpreset"), nullptr);
         processor.getParams().numModes->setValue (skelda::Param::fromHost, nullptr, 1000.0);
         std::unique_ptr<CorvelEditor> editor (dynamic_cast<CorvelEditor*> (processor.createEditor()));
         editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
@@ -81,19 +82,21 @@ namespace
         const auto down = curve.getLocalBounds().getCentre().toFloat();
         curve.mouseDown (event (down, down));
         std::vector<double> drags;
+        int redrawn = 0;
 
         for (int i = 0; i < 61; ++i)
         {
             const auto at = down + juce::Point<float> ((float) (i % 7), (float) (i % 2 == 0 ? -6 : 6));
             const auto start = juce::Time::getMillisecondCounterHiRes();
             curve.mouseDrag (event (at, down));
-            main.refresh();
+            redrawn += main.refresh() ? 1 : 0;
             paintAll (false);
             drags.push_back (juce::Time::getMillisecondCounterHiRes() - start);
         }
 
         curve.mouseUp (event (down, down));
-        std::cout << "main view, point drag on the density curve to the repainted view (median of 61): " << median (drags) << " ms\n";
+        std::cout << "main view, point drag on the density curve to the repainted view (median of 61, " << redrawn
+                  << " moved the bars): " << median (drags) << " ms\n";
     }
 
     double openAndPaintMs (CorvelProcessor& processor)
