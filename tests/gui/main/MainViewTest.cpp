@@ -151,10 +151,13 @@ TEST (MainView, RedrawsTheCurveViewsOnlyWhenTheBarsChange)
     EXPECT_TRUE (f.main().refresh());
     EXPECT_EQ (f.main().getResonatorDisplay().getCount(), 120);
 
-    auto& gains = f.processor.getSpectrumBuilder().getAmplitudeFunction();
-    gains.setPointY (1, 0.2f, nullptr);
-    EXPECT_TRUE (f.main().refresh());
-    EXPECT_FALSE (f.main().refresh());
+    // Each curve moves the bars: the gains their heights, the decays their colours.
+    for (auto* curve : { &f.processor.getSpectrumBuilder().getAmplitudeFunction(), &f.processor.getSpectrumBuilder().getDecayFunction() })
+    {
+        curve->setPointY (1, curve->getPoint (1).y > 0.5f ? 0.1f : 0.9f, nullptr);
+        EXPECT_TRUE (f.main().refresh()) << curve->getStateName();
+        EXPECT_FALSE (f.main().refresh());
+    }
 }
 
 TEST (MainView, TheConstraintPanelMovesItsParametersWithHostGestures)
