@@ -148,7 +148,7 @@ void CorvelProcessor::clearResonatorsAndFilters() noexcept
         cf->filter.reset();
 }
 
-void CorvelProcessor::followTransport()
+void CorvelProcessor::followTransport (int blockLength)
 {
     auto* host = getPlayHead();
 
@@ -175,7 +175,7 @@ void CorvelProcessor::followTransport()
     if (! position->getIsPlaying())
         return;
 
-    const auto limit = 2 * static_cast<juce::int64> (workCapacity);
+    const auto limit = 2 * static_cast<juce::int64> (std::max (workCapacity, blockLength));
     const auto delta = lastTime - previousTime;
     const bool jumped = delta > limit || (-delta > limit && ! position->getIsLooping());
 
@@ -308,6 +308,23 @@ void CorvelProcessor::takeSpectrum (bool countChanged) noexcept
 void CorvelProcessor::processAudio (juce::AudioBuffer<float>& buffer)
 {
     const auto n = buffer.getNumSamples();
+    followTransport (n);
+
+    // Some hosts hand over more than they announced. Growing the work buffers here would allocate on the audio
+    // thread, so a longer block goes through in slices that fit them; only an unprepared processor grows.
+    if (n <= workCapacity || workCapacity == 0)
+        return processSlice (buffer);
+
+    for (int start = 0; start < n; start += workCapacity)
+    {
+        juce::AudioBuffer<float> slice (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, std::min (workCapacity, n - start));
+        processSlice (slice);
+    }
+}
+
+void CorvelProcessor::processSlice (juce::AudioBuffer<float>& buffer)
+{
+    const auto n = buffer.getNumSamples();
     bool silent = true;
 
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
@@ -319,7 +336,6 @@ void CorvelProcessor::processAudio (juce::AudioBuffer<float>& buffer)
     if (workCapacity < n)
         growWorkBuffers (2 * n);
 
-    followTransport();
     copyDry (buffer, n);
 
     if (const auto w = width.load(); w != banks[1]->getPolaritySelector())

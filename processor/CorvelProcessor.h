@@ -51,7 +51,8 @@ private:
         skelda::NvDelayHPLPFiltersSerie12dB* pair = nullptr;
     };
 
-    void followTransport();
+    void processSlice (juce::AudioBuffer<float>& buffer);
+    void followTransport (int blockLength);
     void clearResonatorsAndFilters() noexcept;
     void copyDry (const juce::AudioBuffer<float>& buffer, int n);
     void runResonators (juce::AudioBuffer<float>& buffer, int n);
