@@ -54,7 +54,9 @@ namespace skelda
         if (locked)
             return;
 
-        x = juce::jlimit (juce::jmin (minimum, maximum), juce::jmax (minimum, maximum), x);
+        // Held at the precision states store and hosts automate (float), so that a value saved, restored and saved
+        // again writes the same text.
+        x = juce::jlimit (juce::jmin (minimum, maximum), juce::jmax (minimum, maximum), static_cast<double> (static_cast<float> (x)));
 
         if (std::abs (value.load() - x) <= interval * 0.25)
             return;

@@ -63,7 +63,7 @@ TEST (Param, ChangesWithinAQuarterStepAreDroppedWithoutNotificationOrUndo)
         SCOPED_TRACE (testing::Message() << "interval " << c.interval << " request " << c.request);
         EXPECT_EQ (listener.changes.size(), c.applied ? 2u : 1u);
         EXPECT_EQ (undo.canUndo(), c.applied);
-        EXPECT_DOUBLE_EQ (p.getValue(), c.applied ? c.request : c.start);
+        EXPECT_EQ (p.getValue(), (double) (float) (c.applied ? c.request : c.start)) << "held at float precision";
     }
 }
 

@@ -92,6 +92,23 @@ TEST (HostState, RestoresEverythingIntoAFreshInstance)
     EXPECT_EQ (target.getInstancePreferences().getValue ("theme"), "1");
 }
 
+// Hosts compare saved states to tell whether a project changed: a value a host set at double precision must save the
+// same bytes before and after a round trip.
+TEST (HostState, SavingIsIdempotentForValuesSetAtDoublePrecision)
+{
+    CorvelProcessor source;
+    makeDistinct (source, 1);
+    source.getParams().width->setValue (Param::fromHost, nullptr, 82.38459825515747);
+    source.getParams().masterDecay->setValue (Param::fromHost, nullptr, 1.0 / 3.0);
+    const auto first = stateOf (source);
+
+    CorvelProcessor restored;
+    restored.setStateInformation (first.getData(), int (first.getSize()));
+    const auto second = stateOf (restored);
+    EXPECT_EQ (second, first);
+    EXPECT_EQ (stateText (restored), stateText (source));
+}
+
 TEST (HostState, DamagedOrForeignBlocksChangeNothing)
 {
     CorvelProcessor source, target;

@@ -93,7 +93,7 @@ TEST_F (MidiMapping, ControllerValueSetsMappedParameterThroughItsRange)
         mapper.handleController (7, c.value, nullptr);
         mapper.handleController (8, 127 - c.value, nullptr);
         mapper.handleController (9, 127 - c.value, nullptr);
-        EXPECT_DOUBLE_EQ (value ("width"), c.width);
+        EXPECT_FLOAT_EQ (value ("width"), c.width); // parameters hold floats
         EXPECT_DOUBLE_EQ (value ("numModes"), c.numModes);
         EXPECT_DOUBLE_EQ (value ("dry"), 10.0);
         EXPECT_DOUBLE_EQ (value ("wet"), 10.0);
