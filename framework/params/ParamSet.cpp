@@ -1,4 +1,5 @@
 #include "framework/params/ParamSet.h"
+#include "framework/services/Numbers.h"
 
 namespace skelda
 {
@@ -33,7 +34,7 @@ namespace skelda
     void ParamSet::readState (const juce::XmlElement& element)
     {
         const auto restore = [&element] (Param& p, double missing) {
-            const auto stored = element.hasAttribute (p.id) ? element.getDoubleAttribute (p.id) : missing;
+            const auto stored = numbers::doubleAttribute (element, p.id, missing);
             p.setValue (Param::fromState, nullptr, static_cast<double> (static_cast<float> (stored)));
         };
 

@@ -1,4 +1,5 @@
 #include "framework/params/PluginProcessor.h"
+#include "framework/services/Numbers.h"
 #include "framework/services/SafeXml.h"
 
 #include <cmath>
@@ -206,11 +207,11 @@ namespace skelda
         if (root == nullptr || ! root->hasTagName (getStateRootTag()))
             return;
 
-        editorWidth = root->getIntAttribute ("pluginEditorWidth", -1);
-        editorHeight = root->getIntAttribute ("pluginEditorHeight", -1);
+        editorWidth = numbers::intAttribute (*root, "pluginEditorWidth", -1);
+        editorHeight = numbers::intAttribute (*root, "pluginEditorHeight", -1);
         setMidiEnabled (root->getBoolAttribute ("isMidiEnabled", false));
         setMidiProgramChangeEnabled (root->getBoolAttribute ("isMidiProgramChangeEnabled", false));
-        setMidiChannel (root->getIntAttribute ("ccMidiChan", 0));
+        setMidiChannel (numbers::intAttribute (*root, "ccMidiChan", 0));
 
         // The stored frozen set, not the running one, decides what the restore below may change.
         frozenState.unfreezeAll();

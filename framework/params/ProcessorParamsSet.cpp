@@ -1,4 +1,5 @@
 #include "framework/params/ProcessorParamsSet.h"
+#include "framework/services/Numbers.h"
 
 #include "framework/params/PluginProcessor.h"
 
@@ -36,9 +37,7 @@ namespace skelda
                     continue;
 
                 const auto fallback = static_cast<double> (ranged->convertFrom0to1 (ranged->getDefaultValue()));
-                const auto stored = element.hasAttribute (ranged->getParameterID())
-                                        ? element.getDoubleAttribute (ranged->getParameterID())
-                                        : fallback;
+                const auto stored = numbers::doubleAttribute (element, ranged->getParameterID(), fallback);
                 const auto normalised = ranged->convertTo0to1 (static_cast<float> (stored));
 
                 if (normalised != ranged->getValue())

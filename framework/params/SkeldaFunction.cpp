@@ -1,8 +1,10 @@
 #include "framework/params/SkeldaFunction.h"
+#include "framework/services/Numbers.h"
 
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace skelda
 {
@@ -473,9 +475,15 @@ namespace skelda
 
         for (auto* child : element.getChildWithTagNameIterator ("point"))
         {
-            auto x = (float) child->getDoubleAttribute ("x");
-            auto y = (float) child->getDoubleAttribute ("y");
-            const auto curve = (float) child->getDoubleAttribute ("curve");
+            // A missing coordinate reads as 0, as it always has; one that is not a number drops its point (below).
+            const auto coordinate = [&child] (const char* name)
+            {
+                return (float) (child->hasAttribute (name) ? numbers::doubleAttribute (*child, name, std::numeric_limits<double>::quiet_NaN()) : 0.0);
+            };
+
+            auto x = coordinate ("x");
+            auto y = coordinate ("y");
+            const auto curve = (float) numbers::doubleAttribute (*child, "curve", 0.0);
 
             if (! norm)
             {

@@ -1,4 +1,5 @@
 #include "framework/state/GlobalPreferences.h"
+#include "framework/services/Numbers.h"
 #include "framework/services/SafeXml.h"
 
 #include "framework/services/PlatformPaths.h"
@@ -10,6 +11,13 @@ namespace skelda
     namespace
     {
         juce::String flag (bool b) { return b ? "1" : "0"; }
+
+        // As JUCE's property sets read a switch (a number, non-zero for on), without their overflowing integer reader.
+        bool flagOf (const juce::PropertiesFile& file, juce::StringRef key, bool fallback)
+        {
+            const auto text = file.getValue (key);
+            return text.isEmpty() ? fallback : numbers::toDouble (text, 0.0) != 0.0;
+        }
 
         // A locale such as "pt_BR.UTF-8@euro" or a LANGUAGE list such as "fr:en" names its language first.
         juce::String languageOfLocale (const juce::String& locale)
@@ -97,8 +105,8 @@ namespace skelda
     juce::String GlobalPreferences::getDefaultTheme() const { return file->getValue ("defaultTheme", "0"); }
     void GlobalPreferences::setDefaultTheme (const juce::String& theme) { file->setValue ("defaultTheme", theme); }
 
-    int GlobalPreferences::getDefaultWidth() const { return file->getIntValue ("defaultWidth", -1); }
-    int GlobalPreferences::getDefaultHeight() const { return file->getIntValue ("defaultHeight", -1); }
+    int GlobalPreferences::getDefaultWidth() const { return numbers::toInt (file->getValue ("defaultWidth"), -1); }
+    int GlobalPreferences::getDefaultHeight() const { return numbers::toInt (file->getValue ("defaultHeight"), -1); }
 
     void GlobalPreferences::setDefaultSize (int width, int height)
     {
@@ -106,19 +114,19 @@ namespace skelda
         file->setValue ("defaultHeight", juce::String (height));
     }
 
-    bool GlobalPreferences::getCheckVersionOnStartup() const { return file->getBoolValue ("checkVersionOnStartup", true); }
+    bool GlobalPreferences::getCheckVersionOnStartup() const { return flagOf (*file, "checkVersionOnStartup", true); }
     void GlobalPreferences::setCheckVersionOnStartup (bool shouldCheck) { file->setValue ("checkVersionOnStartup", flag (shouldCheck)); }
 
-    bool GlobalPreferences::getAllowHiResUI() const { return file->getBoolValue ("allowHiResUI", true); }
+    bool GlobalPreferences::getAllowHiResUI() const { return flagOf (*file, "allowHiResUI", true); }
     void GlobalPreferences::setAllowHiResUI (bool shouldAllow) { file->setValue ("allowHiResUI", flag (shouldAllow)); }
 
-    bool GlobalPreferences::getShowRinging() const { return file->getBoolValue ("showRinging", true); }
+    bool GlobalPreferences::getShowRinging() const { return flagOf (*file, "showRinging", true); }
     void GlobalPreferences::setShowRinging (bool shouldShow) { file->setValue ("showRinging", flag (shouldShow)); }
 
-    juce::int64 GlobalPreferences::getLastVersionCheck() const { return file->getValue ("lastVersionCheck", "0").getLargeIntValue(); }
+    juce::int64 GlobalPreferences::getLastVersionCheck() const { return numbers::toInt64 (file->getValue ("lastVersionCheck"), 0); }
     void GlobalPreferences::setLastVersionCheck (juce::int64 ms) { file->setValue ("lastVersionCheck", juce::String (ms)); }
 
-    juce::int64 GlobalPreferences::getLastChangeLogTime() const { return file->getValue ("lastChangeLogTime", "0").getLargeIntValue(); }
+    juce::int64 GlobalPreferences::getLastChangeLogTime() const { return numbers::toInt64 (file->getValue ("lastChangeLogTime"), 0); }
     void GlobalPreferences::setLastChangeLogTime (juce::int64 ms) { file->setValue ("lastChangeLogTime", juce::String (ms)); }
 
     bool GlobalPreferences::isSupportedLanguage (const juce::String& code)

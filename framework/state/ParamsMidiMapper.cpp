@@ -1,4 +1,5 @@
 #include "framework/state/ParamsMidiMapper.h"
+#include "framework/services/Numbers.h"
 
 #include "framework/params/PluginProcessor.h"
 
@@ -168,7 +169,7 @@ namespace skelda
 
             for (const auto& id : getParameterIds())
             {
-                const auto controller = element.getIntAttribute (id, -1);
+                const auto controller = numbers::intAttribute (element, id, -1);
 
                 if (controller != -1)
                     setMapping (controller, id);
