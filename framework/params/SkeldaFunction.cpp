@@ -476,9 +476,9 @@ namespace skelda
         for (auto* child : element.getChildWithTagNameIterator ("point"))
         {
             // A missing coordinate reads as 0, as it always has; one that is not a number drops its point (below).
-            const auto coordinate = [&child] (const char* name)
+            const auto coordinate = [&child] (const char* attribute)
             {
-                return (float) (child->hasAttribute (name) ? numbers::doubleAttribute (*child, name, std::numeric_limits<double>::quiet_NaN()) : 0.0);
+                return (float) (child->hasAttribute (attribute) ? numbers::doubleAttribute (*child, attribute, std::numeric_limits<double>::quiet_NaN()) : 0.0);
             };
 
             auto x = coordinate ("x");
