@@ -49,8 +49,12 @@ namespace skelda
     {
         targetOn = shouldBeOn;
 
-        if (shouldBeOn)
+        // Filters left idle hold the state of a signal long gone; resumed with it, they ring it out into the fade.
+        if (shouldBeOn && idle)
+        {
+            reset();
             idle = false;
+        }
 
         fadeCounter = 0;
         fading = true;
@@ -166,6 +170,8 @@ namespace skelda
 
         if (fading)
         {
+            // The same linear cross-fade with the input as processBlock's, so switching on is as smooth as off.
+            y = mix * y + (1.0f - mix) * x;
             const auto target = targetOn ? 1.0f : 0.0f;
             advanceMix (target, (target - mix) / (float) (fadeLength - fadeCounter));
             advanceFade (1);

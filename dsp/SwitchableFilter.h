@@ -10,7 +10,8 @@ namespace skelda
     /** Runs one of its filters, cross-fades when another is selected, and fades between filtering and bypass.
 
         Switching off fades out through processBlock over fadeLength samples, after which blocks pass untouched.
-        Switching on takes effect at once; processSample runs the filter without applying the mix.
+        Switching on from there clears the filters and fades in over fadeLength samples, through processBlock or
+        processSample alike.
         All calls come from the audio thread, apart from addFilter and prepare.
     */
     class SwitchableFilter : public SkeldaFilter

@@ -45,6 +45,18 @@ namespace
                 ASSERT_EQ (filter.processSample (input[position]), reference->processSample (input[position]));
         }
 
+        /** Switched on and through its fade-in, with both filters cleared afterwards. */
+        void switchOnAndSettle()
+        {
+            filter.setOn (true);
+
+            for (int i = 0; i < fadeLength; ++i)
+                filter.processSample (0.0f);
+
+            filter.reset();
+            reference->reset();
+        }
+
         std::vector<float> processInBlocks (int total, int blockSize)
         {
             std::vector<float> out (input.begin() + static_cast<std::ptrdiff_t> (position), input.begin() + static_cast<std::ptrdiff_t> (position + static_cast<size_t> (total)));
@@ -65,9 +77,7 @@ TEST_F (SwitchableFilterTest, SwitchingOffFadesLinearlyToDryThenLeavesBlocksUnto
     for (const auto blockSize : { 512, 256, 100, 64, 1 })
     {
         SCOPED_TRACE (blockSize);
-        filter.setOn (true);
-        filter.reset();
-        reference->reset();
+        switchOnAndSettle();
         position = 0;
         runOn (300);
         ASSERT_EQ (filter.getMix(), 1.0f);
@@ -92,25 +102,30 @@ TEST_F (SwitchableFilterTest, SwitchingOffFadesLinearlyToDryThenLeavesBlocksUnto
     }
 }
 
-TEST_F (SwitchableFilterTest, SwitchingOnTakesEffectAtOnceThroughProcessSample)
+// Switching back on starts from cleared filters and fades in from the input, as switching off fades out to it: the
+// filters' state from before they went idle never reaches the output.
+TEST_F (SwitchableFilterTest, SwitchingOnFadesInFromClearedFiltersThroughProcessSample)
 {
     runOn (300);
     filter.setOn (false);
     processInBlocks (512, 512);
+    position += 512;
     ASSERT_TRUE (filter.isIdle());
 
-    filter.reset();
     reference->reset();
     filter.setOn (true);
     EXPECT_FALSE (filter.isIdle());
 
-    for (int i = 1; i <= fadeLength; ++i)
+    for (int i = 0; i < fadeLength; ++i, ++position)
     {
-        runOn (1);
-        ASSERT_EQ (filter.getMix(), (float) i / (float) fadeLength) << i;
+        const auto x = input[position];
+        const auto mix = (float) i / (float) fadeLength;
+        ASSERT_NEAR (filter.processSample (x), mix * reference->processSample (x) + (1.0f - mix) * x, 1.0e-6f) << i;
     }
 
+    EXPECT_EQ (filter.getMix(), 1.0f);
     EXPECT_FALSE (filter.isFading());
+    runOn (64);
 }
 
 TEST_F (SwitchableFilterTest, SwitchingOffAfterAPartialSwitchOnStartsFromTheMixReached)
@@ -118,10 +133,11 @@ TEST_F (SwitchableFilterTest, SwitchingOffAfterAPartialSwitchOnStartsFromTheMixR
     runOn (300);
     filter.setOn (false);
     processInBlocks (512, 512);
-    filter.reset();
-    reference->reset();
     filter.setOn (true);
-    runOn (128);
+
+    for (int i = 0; i < 128; ++i)
+        filter.processSample (input[position++]);
+
     ASSERT_EQ (filter.getMix(), 0.5f);
 
     filter.setOn (false);
