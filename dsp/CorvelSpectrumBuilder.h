@@ -90,6 +90,8 @@ public:
     /** Message thread: a copy of the current result (waits for a running rebuild). */
     nv::corvel::Spectrum getSpectrum();
     int getPartialCount();
+    /** The fixed uniform that places a slot within the density curve, for inspection. */
+    float getPlacementUniform (int slot) const noexcept { return uniforms[(size_t) juce::jlimit (0, maxSlots - 1, slot)]; }
 
     /** Bin of a frequency among n logarithmic bins over 20..20000 Hz, and the lower edge of a bin. */
     static int binOf (float hz, int numBins) noexcept;
