@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= 2
 OUT ?= out
 PACKAGES = build-essential cmake pkg-config ccache juce-modules-source libhwy-dev \
-           libgtest-dev libgmock-dev libbenchmark-dev libflac-dev libvorbis-dev libogg-dev libexpat1-dev \
+           libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev libflac-dev libvorbis-dev libogg-dev libexpat1-dev \
            lv2-dev sordi clang-14 libclang-rt-14-dev llvm-14 libfuzzer-14-dev \
            xvfb openbox jalv jackd2 x11-utils xdotool imagemagick python3
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)

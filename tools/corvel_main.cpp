@@ -19,7 +19,9 @@ namespace
         "  params [--json]                    the parameters: id, name, unit, range, default\n"
         "  presets [--json]                   the factory, designers' and user presets\n"
         "  spectrum [--preset ...] [--set ...] [--sample-rate HZ] (--csv FILE|- | --png FILE [--size WxH])\n"
-        "  info FILE                          what a preset, curve or state file holds\n";
+        "  info FILE                          what a preset, curve or state file holds\n"
+        "  loudness INPUT [--seconds S (2)] [--input-peak DBFS] [--json]\n"
+        "                                     every factory preset over INPUT: integrated loudness (LUFS) and peak\n";
 
     extern "C" void onSignal (int)
     {
@@ -53,6 +55,8 @@ int main (int argc, char* argv[])
         return runSpectrum (args);
     if (command == "info")
         return runInfo (args);
+    if (command == "loudness")
+        return runLoudness (args);
 
     if (command == "help" || command == "--help" || command == "-h")
     {

@@ -20,6 +20,7 @@ namespace nv::corvel::cli
     int runPresets (const juce::StringArray& args);
     int runSpectrum (const juce::StringArray& args);
     int runInfo (const juce::StringArray& args);
+    int runLoudness (const juce::StringArray& args);
 
     /** Prints "corvel: message" on standard error and returns the status. */
     int fail (const juce::String& message, int status = failure);

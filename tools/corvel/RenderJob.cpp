@@ -1,6 +1,7 @@
 #include "corvel/RenderJob.h"
 
 #include "corvel/Arguments.h"
+#include "corvel/Loudness.h"
 
 #include <cmath>
 
@@ -75,6 +76,7 @@ namespace nv::corvel::cli
         juce::int64 quietRun = 0;
         written = 0;
         peak = 0.0f;
+        LoudnessMeter meter (outputChannels, fs);
 
         for (juce::int64 position = 0; position < longest;)
         {
@@ -115,6 +117,8 @@ namespace nv::corvel::cli
                 }
             }
 
+            meter.add (buffer.getArrayOfReadPointers(), keep);
+
             if (! writer.write (buffer.getArrayOfReadPointers(), keep))
                 return juce::Result::fail ("writing " + settings.output.getFullPathName() + " failed (disk full?)");
 
@@ -126,6 +130,7 @@ namespace nv::corvel::cli
                 break;
         }
 
+        loudness = meter.getIntegratedLoudness();
         return writer.commit();
     }
 
@@ -135,6 +140,6 @@ namespace nv::corvel::cli
         const auto hundredths = std::round (juce::Decibels::gainToDecibels (peak) * 100.0f) + 0.0f;
         const auto dB = peak > 0.0f ? juce::String (hundredths / 100.0f, 2) : juce::String ("-inf");
         return "wrote " + settings.output.getFullPathName() + " (" + juce::String (written) + " samples at "
-               + juce::String (source->getSampleRate()) + " Hz, peak " + dB + " dBFS)";
+               + juce::String (source->getSampleRate()) + " Hz, peak " + dB + " dBFS, " + LoudnessMeter::describe (loudness) + ")";
     }
 }

@@ -5,6 +5,7 @@
 #include "processor/CorvelProcessor.h"
 
 #include <atomic>
+#include <cmath>
 
 namespace nv::corvel::cli
 {
@@ -45,7 +46,7 @@ namespace nv::corvel::cli
         juce::int64 getProgress() const noexcept { return progress.load(); }
         juce::int64 getExpectedLength() const noexcept { return expectedLength; }
 
-        /** "wrote PATH (N samples at FS Hz, peak X dBFS)". */
+        /** "wrote PATH (N samples at FS Hz, peak X dBFS, Y LUFS)": Y the integrated loudness of what was written. */
         juce::String describeResult() const;
 
     private:
@@ -55,6 +56,7 @@ namespace nv::corvel::cli
         int processorInputs = 2, outputChannels = 2;
         juce::int64 expectedLength = 0, written = 0;
         float peak = 0.0f;
+        double loudness = -HUGE_VAL;
         std::atomic<juce::int64> progress { 0 };
     };
 }
