@@ -65,7 +65,7 @@ TEST (FaderTest, OneDragIsOneUndoStepAndOneHostGesture)
     f.processor.removeListener (&gestures);
 
     EXPECT_GT (width.getValue(), 20.0);
-    EXPECT_DOUBLE_EQ (width.getValue(), fader.getSlider().getValue());
+    EXPECT_FLOAT_EQ ((float) width.getValue(), (float) fader.getSlider().getValue()) << "parameters hold floats";
     EXPECT_EQ (gestures.begins, juce::Array<int> { f.hostIndex ("width") });
     EXPECT_EQ (gestures.ends, juce::Array<int> { f.hostIndex ("width") });
     EXPECT_FALSE (fader.isDraggingSlider());
