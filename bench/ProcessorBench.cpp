@@ -175,6 +175,35 @@ namespace
         reportRealTime (state, blockSize);
     }
 
+    // The output filters' share: 10 resonators, 512-sample blocks, filters bypassed (0), on and settled (1), or on and
+    // gliding all the time (2, the low-cut moved every block).
+    void outputFilters (benchmark::State& state)
+    {
+        Rig rig (512, 10);
+        auto& params = rig.processor.getParams();
+        const auto mode = state.range (0);
+        params.hipassFreq->setValue (skelda::Param::fromHost, nullptr, 100.0);
+        params.lowpassFreq->setValue (skelda::Param::fromHost, nullptr, 8000.0);
+        params.bypassFilter->setValue (skelda::Param::fromHost, nullptr, mode == 0 ? 1.0 : 0.0);
+
+        for (int i = 0; i < 200; ++i)
+            rig.loud();
+
+        bool flip = false;
+
+        for (auto _ : state)
+        {
+            if (mode == 2)
+                params.hipassFreq->setValue (skelda::Param::fromHost, nullptr, (flip = ! flip) ? 120.0 : 100.0);
+
+            rig.loud();
+            benchmark::DoNotOptimize (rig.buffer.getReadPointer (0));
+        }
+
+        state.SetLabel (mode == 0 ? "bypassed" : mode == 1 ? "settled" : "gliding");
+        reportRealTime (state, 512);
+    }
+
     // One measurement of both banks' 1000 ringing slots, as the audio thread makes it every 256 samples; compare with
     // processorAtBlockSize/block:256/resonators:1000.
     void ringingMeasurement (benchmark::State& state)
@@ -200,4 +229,5 @@ BENCHMARK (silentBlock)->ArgName ("block")->Arg (1)->Arg (32)->Arg (512);
 BENCHMARK (decayingTail)->ArgNames ({ "block", "noFTZ" })->ArgsProduct ({ { 32, 512 }, { 0, 1 } });
 BENCHMARK (ringingDisplay)->ArgNames ({ "block", "viewer" })->ArgsProduct ({ { 64, 256, 512 }, { 0, 1 } });
 BENCHMARK (ringingMeasurement);
+BENCHMARK (outputFilters)->ArgName ("mode")->DenseRange (0, 2);
 BENCHMARK (automatedBlock)->ArgNames ({ "block", "param" })->ArgsProduct ({ { 32, 512 }, { 0, 1, 2 } });

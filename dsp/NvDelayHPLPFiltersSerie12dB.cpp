@@ -16,8 +16,15 @@ namespace skelda
 
     void NvDelayHPLPFiltersSerie12dB::processBlock (float* p, int n) noexcept
     {
-        highPass.processBlock (p, n);
-        lowPass.processBlock (p, n);
+        // Both stages in one loop: the low-pass of one sample runs alongside the high-pass of the next.
+        auto hp = highPass.getKernel();
+        auto lp = lowPass.getKernel();
+
+        for (int i = 0; i < n; ++i)
+            p[i] = lp.tick (hp.tick (p[i]));
+
+        highPass.keepState (hp);
+        lowPass.keepState (lp);
     }
 
     float NvDelayHPLPFiltersSerie12dB::processSample (float x) noexcept

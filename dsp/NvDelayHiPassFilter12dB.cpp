@@ -4,7 +4,11 @@ namespace skelda
 {
     void NvDelayHiPassFilter12dB::processBlock (float* p, int n) noexcept
     {
+        auto kernel = getKernel();
+
         for (int i = 0; i < n; ++i)
-            p[i] = tick (p[i]);
+            p[i] = kernel.tick (p[i]);
+
+        keepState (kernel);
     }
 }

@@ -8,22 +8,40 @@ namespace skelda
     class NvDelayHiPassFilter12dB : public NvDelayFilter12dB
     {
     public:
-        void processBlock (float* p, int n) noexcept override;
-        float processSample (float x) noexcept override { return tick (x); }
-
-    private:
-        float tick (float x) noexcept
+        /** The filter's arithmetic on copies of its coefficients and state, for loops that keep them in registers
+            (a buffer written in place may alias the members as far as the compiler knows). */
+        struct Kernel
         {
-            const auto m = 1.0f - G;
-            const auto x1 = x * inputGain;
-            const auto y = ((x1 * m - s1) * m - s2) / (m * m * feedback + 1.0f);
-            const auto x2 = x1 - feedback * y;
+            float g, a, k, gain, s1, s2;
 
-            // s1 holds the negated state of a transposed direct form: stage one's output is m x2 - s1.
-            const auto gx = G * x2;
-            const auto v = (x2 - (s1 + gx)) * G;
-            s1 = gx - A * (s1 + gx);
-            s2 = v - A * (s2 + v);
+            float tick (float x) noexcept
+            {
+                const auto m = 1.0f - g;
+                const auto x1 = x * gain;
+                const auto y = ((x1 * m - s1) * m - s2) / (m * m * k + 1.0f);
+                const auto x2 = x1 - k * y;
+                // s1 holds the negated state of a transposed direct form: stage one's output is m x2 - s1.
+                const auto gx = g * x2;
+                const auto v = (x2 - (s1 + gx)) * g;
+                s1 = gx - a * (s1 + gx);
+                s2 = v - a * (s2 + v);
+                return y;
+            }
+        };
+
+        Kernel getKernel() const noexcept { return { G, A, feedback, inputGain, s1, s2 }; }
+        void keepState (const Kernel& kernel) noexcept
+        {
+            s1 = kernel.s1;
+            s2 = kernel.s2;
+        }
+
+        void processBlock (float* p, int n) noexcept override;
+        float processSample (float x) noexcept override
+        {
+            auto kernel = getKernel();
+            const auto y = kernel.tick (x);
+            keepState (kernel);
             return y;
         }
     };

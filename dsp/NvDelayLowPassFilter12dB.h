@@ -8,25 +8,44 @@ namespace skelda
     class NvDelayLowPassFilter12dB : public NvDelayFilter12dB
     {
     public:
+        /** The filter's arithmetic on copies of its coefficients and state, for loops that keep them in registers. */
+        struct Kernel
+        {
+            float g, g2, d, a, k, gain, s1, s2;
+
+            float tick (float x) noexcept
+            {
+                const auto x1 = x * gain;
+                const auto y = (g2 * x1 + g * s1 + s2) * d;
+                const auto u = (x1 - k * y) * g;
+                const auto w = s1 + u;
+                s1 = u - a * w;
+                s2 = w * g - a * (s2 + w * g);
+                return y;
+            }
+        };
+
+        Kernel getKernel() const noexcept { return { G, G2, D, A, feedback, inputGain, s1, s2 }; }
+        void keepState (const Kernel& kernel) noexcept
+        {
+            s1 = kernel.s1;
+            s2 = kernel.s2;
+        }
+
         void processBlock (float* p, int n) noexcept override;
-        float processSample (float x) noexcept override { return tick (x); }
+        float processSample (float x) noexcept override
+        {
+            auto kernel = getKernel();
+            const auto y = kernel.tick (x);
+            keepState (kernel);
+            return y;
+        }
 
     private:
         void coefficientsChanged() noexcept override
         {
             G2 = G * G;
             D = 1.0f / (feedback * G2 + 1.0f);
-        }
-
-        float tick (float x) noexcept
-        {
-            const auto x1 = x * inputGain;
-            const auto y = (G2 * x1 + G * s1 + s2) * D;
-            const auto u = (x1 - feedback * y) * G;
-            const auto w = s1 + u;
-            s1 = u - A * w;
-            s2 = w * G - A * (s2 + w * G);
-            return y;
         }
 
         float G2 = 0.0f, D = 1.0f; // D = 1 / (k G² + 1) resolves the feedback loop

@@ -229,8 +229,10 @@ void CorvelProcessor::runOutputFilters (juce::AudioBuffer<float>& buffer, int n)
     const auto hipass = hipassCutoff.load();
     const auto lowpass = lowpassCutoff.load();
     const auto on = filtersOn.load();
+    const auto channels = juce::jmin (numOutputChannels, 2);
+    bool stereoSettled = on && channels == 2 && ! buffer.hasBeenCleared();
 
-    for (int ch = 0; ch < juce::jmin (numOutputChannels, 2); ++ch)
+    for (int ch = 0; ch < channels; ++ch)
     {
         auto& cf = *filters[static_cast<size_t> (ch)];
         cf.hipassSmoother.setTarget (hipass);
@@ -238,6 +240,17 @@ void CorvelProcessor::runOutputFilters (juce::AudioBuffer<float>& buffer, int n)
 
         if (on != cf.filter.isOn())
             cf.filter.setOn (on);
+
+        stereoSettled = stereoSettled && cf.hipassSmoother.isDone() && cf.lowpassSmoother.isDone() && ! cf.filter.isFading()
+                        && ! cf.filter.isSwitching();
+    }
+
+    if (stereoSettled)
+        return runSettledFilters (buffer, n);
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        auto& cf = *filters[static_cast<size_t> (ch)];
 
         if (! on)
         {
@@ -266,6 +279,47 @@ void CorvelProcessor::runOutputFilters (juce::AudioBuffer<float>& buffer, int n)
 
             p[i] = cf.filter.processSample (p[i]);
         }
+    }
+}
+
+void CorvelProcessor::runSettledFilters (juce::AudioBuffer<float>& buffer, int n) noexcept
+{
+    // Both channels' high-pass and low-pass in one loop, so that the four recursions overlap; each computes what the
+    // per-sample path would, sample for sample.
+    using HighPass = skelda::NvDelayHiPassFilter12dB;
+    using LowPass = skelda::NvDelayLowPassFilter12dB;
+    std::array<HighPass::Kernel, 2> hp;
+    std::array<LowPass::Kernel, 2> lp;
+
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        auto& cf = *filters[ch];
+        auto& highPass = cf.pair->getHighPass();
+        auto& lowPass = cf.pair->getLowPass();
+
+        if (const auto f = cf.hipassSmoother.advance(); f != highPass.getCutoff())
+            highPass.setCutoff (f);
+
+        if (const auto f = cf.lowpassSmoother.advance(); f != lowPass.getCutoff())
+            lowPass.setCutoff (f);
+
+        hp[ch] = highPass.getKernel();
+        lp[ch] = lowPass.getKernel();
+    }
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+
+    for (int i = 0; i < n; ++i)
+    {
+        left[i] = lp[0].tick (hp[0].tick (left[i]));
+        right[i] = lp[1].tick (hp[1].tick (right[i]));
+    }
+
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        filters[ch]->pair->getHighPass().keepState (hp[ch]);
+        filters[ch]->pair->getLowPass().keepState (lp[ch]);
     }
 }
 

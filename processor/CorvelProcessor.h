@@ -57,6 +57,7 @@ private:
     void copyDry (const juce::AudioBuffer<float>& buffer, int n);
     void runResonators (juce::AudioBuffer<float>& buffer, int n);
     void runOutputFilters (juce::AudioBuffer<float>& buffer, int n);
+    void runSettledFilters (juce::AudioBuffer<float>& buffer, int n) noexcept;
     void mixWidth (juce::AudioBuffer<float>& buffer, int n);
     void growWorkBuffers (int capacity);
     void takeSpectrum (bool countChanged) noexcept;

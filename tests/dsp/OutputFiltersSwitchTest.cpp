@@ -242,3 +242,21 @@ TEST_F (SwitchableFilterTest, ProcessingNeverAllocates)
     }
     EXPECT_EQ (counter.count(), 0u);
 }
+
+// The processor runs settled filters block by block and gliding ones sample by sample: both must give the same samples.
+TEST_F (SwitchableFilterTest, BlocksAndSingleSamplesGiveTheSameSamplesOnceSettled)
+{
+    switchOnAndSettle();
+    skelda::SwitchableFilter twin;
+    twin.addFilter (makePair (200.0f, 2000.0f));
+    twin.prepare (512, fs);
+    twin.setOn (true);
+
+    std::vector<float> blocks (input.begin(), input.begin() + 4096);
+
+    for (int start = 0; start < 4096; start += 300)
+        twin.processBlock (blocks.data() + start, std::min (300, 4096 - start));
+
+    for (size_t i = 0; i < 4096; ++i)
+        ASSERT_EQ (filter.processSample (input[i]), blocks[i]) << i;
+}

@@ -1,4 +1,5 @@
 // Switching the output filters back on is as smooth as any other parameter move: no step at the switch.
+#include "dsp/NvDelayHPLPFiltersSerie12dB.h"
 #include "processor/CorvelProcessor.h"
 
 #include <gtest/gtest.h>
@@ -64,4 +65,63 @@ TEST (FilterSwitch, SwitchingTheFiltersBackOnDoesNotClick)
     ASSERT_GT (elsewhere, 0.0f);
     ASSERT_EQ (switchesOn.size(), (size_t) toggles / 2);
     EXPECT_LT (20.0f * std::log10 (atSwitches / elsewhere), 6.0f) << "dB above the largest second difference elsewhere";
+}
+
+// With settled cut-offs both channels go through one fused loop; it must filter exactly as the filter pair does
+// sample by sample. Width 100 %, dry off and wet at 0 dB leave the filtered wet signal alone at the output.
+TEST (FilterSwitch, SettledFiltersFilterExactlyAsTheFilterPair)
+{
+    constexpr int blockSize = 300, blocks = 40;
+    constexpr double fs = 48000.0;
+    const auto render = [&] (bool filtersOn)
+    {
+        CorvelProcessor processor;
+        auto& params = processor.getParams();
+        params.width->setValue (Param::fromHost, nullptr, 100.0);
+        params.bypassDrySignal->setValue (Param::fromHost, nullptr, 1.0);
+        params.wet->setValue (Param::fromHost, nullptr, 0.0);
+        params.hipassFreq->setValue (Param::fromHost, nullptr, 150.0);
+        params.lowpassFreq->setValue (Param::fromHost, nullptr, 3000.0);
+        params.bypassFilter->setValue (Param::fromHost, nullptr, filtersOn ? 0.0 : 1.0);
+        processor.setPlayConfigDetails (2, 2, fs, blockSize);
+        processor.prepareToPlay (fs, blockSize);
+
+        juce::AudioBuffer<float> buffer (2, blockSize), out (2, blockSize * blocks);
+        juce::MidiBuffer midi;
+        juce::Random random (21);
+
+        // Silence first, so that the bypassed render is past its fade-out before the noise starts.
+        for (int b = 0; b < 2; ++b)
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+        }
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (ch, i, 0.1f * (random.nextFloat() - 0.5f));
+
+            processor.processBlock (buffer, midi);
+
+            for (int ch = 0; ch < 2; ++ch)
+                out.copyFrom (ch, b * blockSize, buffer, ch, 0, blockSize);
+        }
+
+        return out;
+    };
+
+    const auto filtered = render (true), raw = render (false);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        skelda::NvDelayHPLPFiltersSerie12dB pair;
+        pair.prepare (blockSize, (float) fs);
+        pair.getHighPass().setCutoff (150.0f);
+        pair.getLowPass().setCutoff (3000.0f);
+
+        for (int i = 0; i < raw.getNumSamples(); ++i)
+            ASSERT_EQ (filtered.getSample (ch, i), pair.processSample (raw.getSample (ch, i))) << "channel " << ch << ", sample " << i;
+    }
 }
