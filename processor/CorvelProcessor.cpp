@@ -282,6 +282,33 @@ void CorvelProcessor::runOutputFilters (juce::AudioBuffer<float>& buffer, int n)
     }
 }
 
+bool CorvelProcessor::isResting() const noexcept
+{
+    if (! (banks[0]->isAtRest() && banks[1]->isAtRest() && limiters[0].isIdle() && limiters[1].isIdle()))
+        return false;
+
+    if (width.load() != settledWidth || wetRamp.currentGain != (wetMuted.load() ? 0.0f : wetGain.load())
+        || dryRamp.currentGain != (dryMuted.load() ? 0.0f : dryGain.load()))
+        return false;
+
+    const auto on = filtersOn.load();
+    const auto hipass = hipassCutoff.load(), lowpass = lowpassCutoff.load();
+
+    for (int ch = 0; ch < juce::jmin (numOutputChannels, 2); ++ch)
+    {
+        const auto& cf = *filters[static_cast<size_t> (ch)];
+
+        if (cf.filter.isOn() != on || cf.filter.isFading() || cf.filter.isSwitching())
+            return false;
+
+        if (on && ! (cf.pair->isAtRest() && cf.hipassSmoother.isDone() && cf.lowpassSmoother.isDone()
+                     && cf.hipassSmoother.getCurrent() == hipass && cf.lowpassSmoother.getCurrent() == lowpass))
+            return false;
+    }
+
+    return true;
+}
+
 void CorvelProcessor::runSettledFilters (juce::AudioBuffer<float>& buffer, int n) noexcept
 {
     // Both channels' high-pass and low-pass in one loop, so that the four recursions overlap; each computes what the
@@ -325,20 +352,24 @@ void CorvelProcessor::runSettledFilters (juce::AudioBuffer<float>& buffer, int n
 
 void CorvelProcessor::mixWidth (juce::AudioBuffer<float>& buffer, int n)
 {
-    const auto cross = (1.0f - width.load()) * 0.5f;
+    const auto w = width.load();
+    const auto cross = (1.0f - w) * 0.5f;
+    const auto direct = std::sqrt (1.0f - cross), crossed = std::sqrt (cross);
 
     if (buffer.hasBeenCleared())
     {
         // Nothing to mix; the ramps still move on.
-        widthDirectRamp.apply (buffer, 2, n, std::sqrt (1.0f - cross));
-        widthCrossRamp.apply (buffer, 2, n, std::sqrt (cross));
+        widthDirectRamp.apply (buffer, 2, n, direct);
+        widthCrossRamp.apply (buffer, 2, n, crossed);
+        settledWidth = widthDirectRamp.currentGain == direct && widthCrossRamp.currentGain == crossed ? w : -1.0f;
         return;
     }
 
     wetBuffer.copyFrom (0, 0, buffer, 0, 0, n);
     wetBuffer.copyFrom (1, 0, buffer, 1, 0, n);
-    widthDirectRamp.apply (buffer, 2, n, std::sqrt (1.0f - cross));
-    widthCrossRamp.apply (wetBuffer, 2, n, std::sqrt (cross));
+    widthDirectRamp.apply (buffer, 2, n, direct);
+    widthCrossRamp.apply (wetBuffer, 2, n, crossed);
+    settledWidth = widthDirectRamp.currentGain == direct && widthCrossRamp.currentGain == crossed ? w : -1.0f;
 
     buffer.addFrom (0, 0, wetBuffer, 1, 0, n);
     buffer.addFrom (1, 0, wetBuffer, 0, 0, n);
@@ -390,8 +421,6 @@ void CorvelProcessor::processSlice (juce::AudioBuffer<float>& buffer)
     if (workCapacity < n)
         growWorkBuffers (2 * n);
 
-    copyDry (buffer, n);
-
     if (const auto w = width.load(); w != banks[1]->getPolaritySelector())
         banks[1]->setPolaritySelector (w);
 
@@ -401,6 +430,16 @@ void CorvelProcessor::processSlice (juce::AudioBuffer<float>& buffer)
     if (takeFlag (resetRequested))
         for (auto& bank : banks)
             bank->clearState();
+
+    // Silence into a plug-in where nothing rings, glides or fades: the whole path would give silence and move no
+    // state, so it is skipped.
+    if (silent && isResting())
+    {
+        ringingMeter.afterBlock (*banks[0], numInputChannels >= 2 ? banks[1].get() : nullptr, n);
+        return;
+    }
+
+    copyDry (buffer, n);
 
     runResonators (buffer, n);
     ringingMeter.afterBlock (*banks[0], numInputChannels >= 2 ? banks[1].get() : nullptr, n);

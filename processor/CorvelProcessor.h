@@ -58,6 +58,7 @@ private:
     void runResonators (juce::AudioBuffer<float>& buffer, int n);
     void runOutputFilters (juce::AudioBuffer<float>& buffer, int n);
     void runSettledFilters (juce::AudioBuffer<float>& buffer, int n) noexcept;
+    bool isResting() const noexcept;
     void mixWidth (juce::AudioBuffer<float>& buffer, int n);
     void growWorkBuffers (int capacity);
     void takeSpectrum (bool countChanged) noexcept;
@@ -88,6 +89,7 @@ private:
     std::atomic<int> modesChanged { 0 };
     std::array<std::unique_ptr<nv::corvel::ResonatorBank>, 2> banks;
     nv::corvel::RingingMeter ringingMeter;
+    float settledWidth = -1.0f; // the width whose gains the width ramps have reached, or -1 while they move
 
     std::atomic<float> hipassCutoff { 20.0f }, lowpassCutoff { 20000.0f };
     std::atomic<bool> filtersOn { true };
