@@ -21,6 +21,14 @@ namespace skelda
         /** Both states zero: silence in gives exact silence out. */
         bool isAtRest() const noexcept { return s1 == 0.0f && s2 == 0.0f; }
 
+        /** Takes back the state a subclass's kernel ran on. */
+        template <class Kernel>
+        void keepState (const Kernel& kernel) noexcept
+        {
+            s1 = kernel.s1;
+            s2 = kernel.s2;
+        }
+
         float getG() const noexcept { return G; }
         float getA() const noexcept { return A; }
 

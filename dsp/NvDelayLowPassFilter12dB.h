@@ -26,12 +26,6 @@ namespace skelda
         };
 
         Kernel getKernel() const noexcept { return { G, G2, D, A, feedback, inputGain, s1, s2 }; }
-        void keepState (const Kernel& kernel) noexcept
-        {
-            s1 = kernel.s1;
-            s2 = kernel.s2;
-        }
-
         void processBlock (float* p, int n) noexcept override;
         float processSample (float x) noexcept override
         {

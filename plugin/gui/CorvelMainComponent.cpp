@@ -5,12 +5,11 @@
 #include "plugin/gui/CorvelEditor.h"
 #include "plugin/gui/CorvelLookAndFeel.h"
 #include "plugin/gui/FreqFunctionComponent.h"
+#include "plugin/gui/MainViewWidgets.h"
 #include "processor/CorvelProcessor.h"
 
 namespace
 {
-    constexpr int animationMs = 120;
-
     struct CurveSpec
     {
         const char* caption;
@@ -44,12 +43,6 @@ namespace
             return (gain > 0.0f ? juce::String (juce::Decibels::gainToDecibels (gain), 2) : juce::String ("-inf")) + " " + getValueUnit();
         }
     };
-
-    void attachAnimator (juce::Component& c)
-    {
-        if (auto* animated = dynamic_cast<skelda::GenericComponentAnimator*> (&c))
-            animated->getAnimator().attachTo (&c, animationMs, true);
-    }
 }
 
 CorvelMainComponent::CorvelMainComponent (CorvelProcessor& p, CorvelEditor& e)
@@ -89,36 +82,17 @@ CorvelMainComponent::CorvelMainComponent (CorvelProcessor& p, CorvelEditor& e)
 
     labels[2].setJustificationType (juce::Justification::centred);
 
-    const auto add = [this] (skelda::PluginWidget* widget, const juce::String& helpId)
-    {
-        widget->setTooltip (nv::corvel::CorvelParameters::helpText (helpId));
-        editor.addWidget (widget, *this);
-        return widget;
-    };
-
+    using namespace mainViewWidgets;
     const auto fader = [&] (const char* id, juce::Slider::SliderStyle style, juce::Slider::TextEntryBoxPosition box)
-    {
-        auto* f = new skelda::Fader (p, id, style);
-        f->getSlider().setTextBoxStyle (box, false, 0, 0);
-        add (f, id);
-        attachAnimator (f->getSlider());
-        return f;
-    };
-
-    const auto toggle = [&] (const char* id, juce::Button* button, bool inverted)
-    {
-        auto* t = new skelda::Toggle (p, id, button, inverted);
-        add (t, id);
-        attachAnimator (*button);
-        return t;
-    };
+    { return addFader (p, editor, *this, id, style, box); };
+    const auto toggle = [&] (const char* id, juce::Button* button, bool inverted) { return addToggle (p, editor, *this, id, button, inverted); };
 
     countFader = fader ("numModes", juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight);
     decayFader = fader ("masterDecay", juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight);
     widthFader = fader ("width", juce::Slider::LinearVertical, juce::Slider::TextBoxBelow);
 
     filterFader = new skelda::TwoValueFader (p, "hipassFreq", "lowpassFreq", juce::Slider::TwoValueHorizontal);
-    add (filterFader, "hipassFreq");
+    add (editor, *this, filterFader, "hipassFreq");
     attachAnimator (filterFader->getSlider());
 
     if (auto* slider = dynamic_cast<skelda::SkeldaSlider*> (&filterFader->getSlider()))

@@ -3,22 +3,8 @@
 #include "framework/lookandfeel/SkeldaColourIds.h"
 #include "framework/gui/widgets/AnimatedComponent.h"
 #include "plugin/gui/CorvelEditor.h"
+#include "plugin/gui/MainViewWidgets.h"
 #include "processor/CorvelProcessor.h"
-
-namespace
-{
-    constexpr int animationMs = 120;
-
-    skelda::Fader* makeFader (CorvelProcessor& p, CorvelEditor& editor, juce::Component& parent, const juce::String& id, juce::Slider::SliderStyle style)
-    {
-        auto* fader = new skelda::Fader (p, id, style);
-        fader->getSlider().setTextBoxStyle (juce::Slider::TextBoxRight, false, 0, 0);
-        fader->setTooltip (nv::corvel::CorvelParameters::helpText (id));
-        editor.addWidget (fader, parent);
-        fader->getSkeldaSlider().getAnimator().attachTo (&fader->getSlider(), animationMs, true);
-        return fader;
-    }
-}
 
 SpectralConstraintsComp::SpectralConstraintsComp (CorvelProcessor& p, CorvelEditor& e)
     : editor (e), constraintParam (*p.getParamSet().getParam ("constraintActive"))
@@ -34,15 +20,11 @@ SpectralConstraintsComp::SpectralConstraintsComp (CorvelProcessor& p, CorvelEdit
 
     captions[0].setJustificationType (juce::Justification::centred);
 
-    auto* button = new skelda::AnimatedComponent<juce::ToggleButton> ("Spectral Constraint");
-    toggle = new skelda::Toggle (p, "constraintActive", button, false);
-    toggle->setTooltip (nv::corvel::CorvelParameters::helpText ("constraintActive"));
-    editor.addWidget (toggle, *this);
-    button->getAnimator().attachTo (button, animationMs, true);
-
-    frequencyKnob = makeFader (p, editor, *this, "baseFreq", juce::Slider::RotaryHorizontalVerticalDrag);
-    inharmonicityFader = makeFader (p, editor, *this, "inharmonicity", juce::Slider::LinearHorizontal);
-    relaxationFader = makeFader (p, editor, *this, "relaxation", juce::Slider::LinearHorizontal);
+    using namespace mainViewWidgets;
+    toggle = addToggle (p, editor, *this, "constraintActive", new skelda::AnimatedComponent<juce::ToggleButton> ("Spectral Constraint"), false);
+    frequencyKnob = addFader (p, editor, *this, "baseFreq", juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxRight);
+    inharmonicityFader = addFader (p, editor, *this, "inharmonicity", juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight);
+    relaxationFader = addFader (p, editor, *this, "relaxation", juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight);
 
     constraintParam.addListener (this);
     startTimer (40);

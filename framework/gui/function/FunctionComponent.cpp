@@ -119,8 +119,8 @@ namespace skelda
     //==============================================================================
     std::uint32_t FunctionComponent::findPointAt (juce::Point<float> normalised)
     {
-        const auto* hooks = getHooks();
-        const auto radius = hooks != nullptr ? (float) getHooks()->getFunctionPointRadius (*this) : 0.0f;
+        auto* hooks = getHooks();
+        const auto radius = hooks != nullptr ? (float) hooks->getFunctionPointRadius (*this) : 0.0f;
         const auto tx = radius / (float) juce::jmax (1, getWidth());
         const auto ty = radius / (float) juce::jmax (1, getHeight());
         const auto x = normalised.x, y = normalised.y;
