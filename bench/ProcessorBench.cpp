@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+
 namespace
 {
     constexpr double sampleRate = 48000.0;
@@ -175,13 +177,15 @@ namespace
         reportRealTime (state, blockSize);
     }
 
-    // The output filters' share: 10 resonators, 512-sample blocks, filters bypassed (0), on and settled (1), or on and
-    // gliding all the time (2, the low-cut moved every block).
+    // The output filters' share: 10 resonators, filters bypassed (0), on and settled (1), on with the low-cut moved a
+    // little every block (2: a 20-sample glide, then settled), or both cut-offs moved far every block (3: each glides
+    // over its whole 128-sample ramp; at 128-sample blocks every sample glides).
     void outputFilters (benchmark::State& state)
     {
-        Rig rig (512, 10);
-        auto& params = rig.processor.getParams();
         const auto mode = state.range (0);
+        const auto blockSize = (int) state.range (1);
+        Rig rig (blockSize, 10);
+        auto& params = rig.processor.getParams();
         params.hipassFreq->setValue (skelda::Param::fromHost, nullptr, 100.0);
         params.lowpassFreq->setValue (skelda::Param::fromHost, nullptr, 8000.0);
         params.bypassFilter->setValue (skelda::Param::fromHost, nullptr, mode == 0 ? 1.0 : 0.0);
@@ -193,15 +197,23 @@ namespace
 
         for (auto _ : state)
         {
+            flip = ! flip;
+
             if (mode == 2)
-                params.hipassFreq->setValue (skelda::Param::fromHost, nullptr, (flip = ! flip) ? 120.0 : 100.0);
+                params.hipassFreq->setValue (skelda::Param::fromHost, nullptr, flip ? 120.0 : 100.0);
+
+            if (mode == 3)
+            {
+                params.hipassFreq->setValue (skelda::Param::fromHost, nullptr, flip ? 1000.0 : 100.0);
+                params.lowpassFreq->setValue (skelda::Param::fromHost, nullptr, flip ? 2000.0 : 8000.0);
+            }
 
             rig.loud();
             benchmark::DoNotOptimize (rig.buffer.getReadPointer (0));
         }
 
-        state.SetLabel (mode == 0 ? "bypassed" : mode == 1 ? "settled" : "gliding");
-        reportRealTime (state, 512);
+        state.SetLabel (std::array { "bypassed", "settled", "short glide", "full glides" }[(size_t) mode]);
+        reportRealTime (state, blockSize);
     }
 
     // One measurement of both banks' 1000 ringing slots, as the audio thread makes it every 256 samples; compare with
@@ -229,5 +241,5 @@ BENCHMARK (silentBlock)->ArgName ("block")->Arg (1)->Arg (32)->Arg (512);
 BENCHMARK (decayingTail)->ArgNames ({ "block", "noFTZ" })->ArgsProduct ({ { 32, 512 }, { 0, 1 } });
 BENCHMARK (ringingDisplay)->ArgNames ({ "block", "viewer" })->ArgsProduct ({ { 64, 256, 512 }, { 0, 1 } });
 BENCHMARK (ringingMeasurement);
-BENCHMARK (outputFilters)->ArgName ("mode")->DenseRange (0, 2);
+BENCHMARK (outputFilters)->ArgNames ({ "mode", "block" })->ArgsProduct ({ { 0, 1, 2, 3 }, { 128, 512 } });
 BENCHMARK (automatedBlock)->ArgNames ({ "block", "param" })->ArgsProduct ({ { 32, 512 }, { 0, 1, 2 } });

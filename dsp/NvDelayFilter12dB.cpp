@@ -31,6 +31,18 @@ namespace skelda
         updateCoefficients();
     }
 
+    void NvDelayFilter12dB::setCutoffAs (const NvDelayFilter12dB& other) noexcept
+    {
+        if (other.sampleRate != sampleRate || sampleRate <= 0.0f || other.feedback != feedback)
+            return setCutoff (other.cutoff);
+
+        cutoff = other.cutoff;
+        effectiveCutoff = other.effectiveCutoff;
+        G = other.G;
+        A = other.A;
+        coefficientsChanged();
+    }
+
     void NvDelayFilter12dB::setFeedback (float k) noexcept
     {
         feedback = k;

@@ -13,6 +13,9 @@ namespace skelda
 
         /** Hz; anything is accepted, the filter works at most at half the sample rate. */
         void setCutoff (float hz) noexcept;
+        /** Takes another filter's cut-off; one at the same sample rate and feedback lends its coefficients instead of
+            having them computed again (both channels glide together). */
+        void setCutoffAs (const NvDelayFilter12dB& other) noexcept;
         float getCutoff() const noexcept { return cutoff; }
         float getEffectiveCutoff() const noexcept { return effectiveCutoff; }
         void setFeedback (float k) noexcept;

@@ -14,6 +14,10 @@ namespace skelda
         void processBlock (float* p, int n) noexcept override;
         float processSample (float x) noexcept override;
 
+        /** Runs two pairs, one per channel, together: what each pair's processBlock gives, at about half the cost. */
+        static void processStereo (NvDelayHPLPFiltersSerie12dB& leftPair, NvDelayHPLPFiltersSerie12dB& rightPair, float* left,
+                                   float* right, int n) noexcept;
+
         bool isAtRest() const noexcept { return highPass.isAtRest() && lowPass.isAtRest(); }
 
         NvDelayHiPassFilter12dB& getHighPass() noexcept { return highPass; }

@@ -16,6 +16,9 @@ namespace skelda
 
             float tick (float x) noexcept
             {
+                if (k == 0.0f)
+                    return tickWithoutFeedback (x);
+
                 const auto m = 1.0f - g;
                 const auto x1 = x * gain;
                 const auto y = ((x1 * m - s1) * m - s2) / (m * m * k + 1.0f);
@@ -24,6 +27,21 @@ namespace skelda
                 const auto gx = g * x2;
                 const auto v = (x2 - (s1 + gx)) * g;
                 s1 = gx - a * (s1 + gx);
+                s2 = v - a * (s2 + v);
+                return y;
+            }
+
+            /** The same with k = 0: the division is by exactly one and x2 = x1, which takes y off the recursion. Equal to
+                tick bit for bit, up to the sign of an exact zero. */
+            float tickWithoutFeedback (float x) noexcept
+            {
+                const auto m = 1.0f - g;
+                const auto x1 = x * gain;
+                const auto y = (x1 * m - s1) * m - s2;
+                const auto gx = g * x1;
+                const auto t = s1 + gx;
+                const auto v = (x1 - t) * g;
+                s1 = gx - a * t;
                 s2 = v - a * (s2 + v);
                 return y;
             }

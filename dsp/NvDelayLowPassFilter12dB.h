@@ -15,9 +15,25 @@ namespace skelda
 
             float tick (float x) noexcept
             {
+                if (k == 0.0f)
+                    return tickWithoutFeedback (x);
+
                 const auto x1 = x * gain;
                 const auto y = (g2 * x1 + g * s1 + s2) * d;
                 const auto u = (x1 - k * y) * g;
+                const auto w = s1 + u;
+                s1 = u - a * w;
+                s2 = w * g - a * (s2 + w * g);
+                return y;
+            }
+
+            /** The same with k = 0, where the feedback term would only put y on the recursion. Equal to tick bit for
+                bit, up to the sign of an exact zero. */
+            float tickWithoutFeedback (float x) noexcept
+            {
+                const auto x1 = x * gain;
+                const auto y = (g2 * x1 + g * s1 + s2) * d;
+                const auto u = x1 * g;
                 const auto w = s1 + u;
                 s1 = u - a * w;
                 s2 = w * g - a * (s2 + w * g);
@@ -39,7 +55,7 @@ namespace skelda
         void coefficientsChanged() noexcept override
         {
             G2 = G * G;
-            D = 1.0f / (feedback * G2 + 1.0f);
+            D = feedback == 0.0f ? 1.0f : 1.0f / (feedback * G2 + 1.0f); // the same value, without a division
         }
 
         float G2 = 0.0f, D = 1.0f; // D = 1 / (k G² + 1) resolves the feedback loop

@@ -230,7 +230,6 @@ void CorvelProcessor::runOutputFilters (juce::AudioBuffer<float>& buffer, int n)
     const auto lowpass = lowpassCutoff.load();
     const auto on = filtersOn.load();
     const auto channels = juce::jmin (numOutputChannels, 2);
-    bool stereoSettled = on && channels == 2 && ! buffer.hasBeenCleared();
 
     for (int ch = 0; ch < channels; ++ch)
     {
@@ -241,44 +240,100 @@ void CorvelProcessor::runOutputFilters (juce::AudioBuffer<float>& buffer, int n)
         if (on != cf.filter.isOn())
             cf.filter.setOn (on);
 
-        stereoSettled = stereoSettled && cf.hipassSmoother.isDone() && cf.lowpassSmoother.isDone() && ! cf.filter.isFading()
-                        && ! cf.filter.isSwitching();
+        // A move within the smoother's least step applies at once, with no glide to carry it.
+        if (on && cf.hipassSmoother.isDone() && cf.lowpassSmoother.isDone())
+            followSmoothers (cf, ch == 1 ? filters[0]->pair : nullptr);
     }
 
-    if (stereoSettled)
-        return runSettledFilters (buffer, n);
+    if (! on)
+    {
+        for (int ch = 0; ch < channels; ++ch)
+            filters[static_cast<size_t> (ch)]->filter.processBlock (buffer.getWritePointer (ch), n);
+
+        return;
+    }
+
+    const auto settled = [] (const ChannelFilter& cf)
+    {
+        return cf.hipassSmoother.isDone() && cf.lowpassSmoother.isDone() && ! cf.filter.isFading() && ! cf.filter.isSwitching();
+    };
+
+    // Glides and fades go sample by sample, both channels together so that the right one can take the left one's
+    // freshly computed coefficients; from the sample where a channel has settled on, its pair's block kernel computes
+    // exactly what the per-sample path would.
+    std::array<float*, 2> data { nullptr, nullptr };
+    std::array<int, 2> settledFrom { n, n };
 
     for (int ch = 0; ch < channels; ++ch)
     {
-        auto& cf = *filters[static_cast<size_t> (ch)];
-
-        if (! on)
-        {
-            cf.filter.processBlock (buffer.getWritePointer (ch), n);
-            continue;
-        }
+        const auto& cf = *filters[static_cast<size_t> (ch)];
 
         // Silence through a settled filter at rest stays silence.
-        if (buffer.hasBeenCleared() && cf.pair->isAtRest() && cf.hipassSmoother.isDone() && cf.lowpassSmoother.isDone()
-            && ! cf.filter.isFading() && ! cf.filter.isSwitching())
-            continue;
-
-        auto* p = buffer.getWritePointer (ch);
-
-        auto& hp = cf.pair->getHighPass();
-        auto& lp = cf.pair->getLowPass();
-
-        for (int i = 0; i < n; ++i)
+        if (! (buffer.hasBeenCleared() && cf.pair->isAtRest() && settled (cf)))
         {
-            // Compared with the requested cut-off so that one above fs/2 is not recomputed every sample.
-            if (const auto f = cf.hipassSmoother.advance(); f != hp.getCutoff())
-                hp.setCutoff (f);
-
-            if (const auto f = cf.lowpassSmoother.advance(); f != lp.getCutoff())
-                lp.setCutoff (f);
-
-            p[i] = cf.filter.processSample (p[i]);
+            data[static_cast<size_t> (ch)] = buffer.getWritePointer (ch);
+            settledFrom[static_cast<size_t> (ch)] = 0;
         }
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        bool gliding = false;
+
+        for (size_t ch = 0; ch < static_cast<size_t> (channels); ++ch)
+        {
+            auto& cf = *filters[ch];
+
+            if (settledFrom[ch] != i || settled (cf))
+                continue;
+
+            followSmoothers (cf, ch == 1 ? filters[0]->pair : nullptr);
+            data[ch][i] = cf.filter.processSample (data[ch][i]);
+            settledFrom[ch] = i + 1;
+            gliding = true;
+        }
+
+        if (! gliding)
+            break;
+    }
+
+    const auto stereoFrom = channels == 2 ? juce::jmax (settledFrom[0], settledFrom[1]) : n;
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        const auto from = settledFrom[static_cast<size_t> (ch)];
+
+        if (from < stereoFrom)
+            filters[static_cast<size_t> (ch)]->pair->processBlock (buffer.getWritePointer (ch) + from, stereoFrom - from);
+    }
+
+    // Both channels together once both have settled.
+    if (stereoFrom < n)
+        skelda::NvDelayHPLPFiltersSerie12dB::processStereo (*filters[0]->pair, *filters[1]->pair,
+                                                            buffer.getWritePointer (0) + stereoFrom,
+                                                            buffer.getWritePointer (1) + stereoFrom, n - stereoFrom);
+}
+
+void CorvelProcessor::followSmoothers (ChannelFilter& cf, skelda::NvDelayHPLPFiltersSerie12dB* leader) noexcept
+{
+    auto& hp = cf.pair->getHighPass();
+    auto& lp = cf.pair->getLowPass();
+
+    // Compared with the requested cut-off so that one above fs/2 is not recomputed every sample.
+    if (const auto f = cf.hipassSmoother.advance(); f != hp.getCutoff())
+    {
+        if (leader != nullptr && leader->getHighPass().getCutoff() == f)
+            hp.setCutoffAs (leader->getHighPass());
+        else
+            hp.setCutoff (f);
+    }
+
+    if (const auto f = cf.lowpassSmoother.advance(); f != lp.getCutoff())
+    {
+        if (leader != nullptr && leader->getLowPass().getCutoff() == f)
+            lp.setCutoffAs (leader->getLowPass());
+        else
+            lp.setCutoff (f);
     }
 }
 
@@ -307,47 +362,6 @@ bool CorvelProcessor::isResting() const noexcept
     }
 
     return true;
-}
-
-void CorvelProcessor::runSettledFilters (juce::AudioBuffer<float>& buffer, int n) noexcept
-{
-    // Both channels' high-pass and low-pass in one loop, so that the four recursions overlap; each computes what the
-    // per-sample path would, sample for sample.
-    using HighPass = skelda::NvDelayHiPassFilter12dB;
-    using LowPass = skelda::NvDelayLowPassFilter12dB;
-    std::array<HighPass::Kernel, 2> hp;
-    std::array<LowPass::Kernel, 2> lp;
-
-    for (size_t ch = 0; ch < 2; ++ch)
-    {
-        auto& cf = *filters[ch];
-        auto& highPass = cf.pair->getHighPass();
-        auto& lowPass = cf.pair->getLowPass();
-
-        if (const auto f = cf.hipassSmoother.advance(); f != highPass.getCutoff())
-            highPass.setCutoff (f);
-
-        if (const auto f = cf.lowpassSmoother.advance(); f != lowPass.getCutoff())
-            lowPass.setCutoff (f);
-
-        hp[ch] = highPass.getKernel();
-        lp[ch] = lowPass.getKernel();
-    }
-
-    auto* left = buffer.getWritePointer (0);
-    auto* right = buffer.getWritePointer (1);
-
-    for (int i = 0; i < n; ++i)
-    {
-        left[i] = lp[0].tick (hp[0].tick (left[i]));
-        right[i] = lp[1].tick (hp[1].tick (right[i]));
-    }
-
-    for (size_t ch = 0; ch < 2; ++ch)
-    {
-        filters[ch]->pair->getHighPass().keepState (hp[ch]);
-        filters[ch]->pair->getLowPass().keepState (lp[ch]);
-    }
 }
 
 void CorvelProcessor::mixWidth (juce::AudioBuffer<float>& buffer, int n)

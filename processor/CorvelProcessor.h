@@ -57,7 +57,8 @@ private:
     void copyDry (const juce::AudioBuffer<float>& buffer, int n);
     void runResonators (juce::AudioBuffer<float>& buffer, int n);
     void runOutputFilters (juce::AudioBuffer<float>& buffer, int n);
-    void runSettledFilters (juce::AudioBuffer<float>& buffer, int n) noexcept;
+    /** Moves a channel's cut-offs one sample on; the right channel takes what the left one computed when equal. */
+    static void followSmoothers (ChannelFilter& cf, skelda::NvDelayHPLPFiltersSerie12dB* leader) noexcept;
     bool isResting() const noexcept;
     void mixWidth (juce::AudioBuffer<float>& buffer, int n);
     void growWorkBuffers (int capacity);
