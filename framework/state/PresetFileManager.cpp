@@ -141,24 +141,33 @@ namespace skelda
         return pluginName.removeCharacters (" _-:");
     }
 
-    juce::Result PresetFileManager::checkPresetName (const juce::String& name)
+    juce::Result PresetFileManager::checkPresetName (const juce::String& name, const juce::String& extension)
     {
+        // A name of blanks only would list as an empty row.
         if (name.trim().isEmpty())
-            return juce::Result::fail ("A preset name cannot be empty.");
+            return juce::Result::fail (TRANS ("A name cannot be empty."));
 
-        if (name.containsAnyOf ("/\\") || name.contains (".."))
-            return juce::Result::fail ("A preset name cannot contain \"/\", \"\\\" or \"..\".");
+        if (name == "." || name == "..")
+            return juce::Result::fail (TRANS ("A name cannot be \".\" or \"..\"."));
 
+        for (const auto* separator : { "/", "\\" })
+            if (name.contains (separator))
+                return juce::Result::fail (TRANS ("A name cannot contain \"SEP\".").replace ("SEP", separator));
+
+        // Hidden files are never listed.
         if (name.startsWithChar ('.'))
-            return juce::Result::fail ("A preset name cannot start with \".\".");
+            return juce::Result::fail (TRANS ("A name cannot start with \".\"."));
 
         for (auto c : name)
             if (c < 0x20 || c == 0x7f)
-                return juce::Result::fail ("A preset name cannot contain control characters.");
+                return juce::Result::fail (TRANS ("A name cannot contain control characters."));
 
-        // File names hold 255 bytes; the hidden temporary sibling of a save adds about 25 to the name.
-        if (name.getNumBytesAsUTF8() > maxPresetNameBytes)
-            return juce::Result::fail ("A preset name cannot be longer than " + juce::String (maxPresetNameBytes) + " bytes.");
+        // The whole file name must fit the file systems' 255 bytes; the temporary sibling a save writes first adds
+        // about 25 more, which maxPresetNameBytes leaves room for.
+        const auto limit = juce::jmin (maxPresetNameBytes, (size_t) juce::jmax (0, 255 - (int) extension.getNumBytesAsUTF8()));
+
+        if (name.getNumBytesAsUTF8() > limit)
+            return juce::Result::fail (TRANS ("A name cannot be longer than NUM bytes.").replace ("NUM", juce::String ((int) limit)));
 
         return juce::Result::ok();
     }
@@ -324,7 +333,7 @@ namespace skelda
     //==============================================================================
     juce::Result PresetFileManager::savePresetAs (const juce::File& bank, const juce::String& name)
     {
-        if (const auto checked = checkPresetName (name); checked.failed())
+        if (const auto checked = checkPresetName (name, options.extension); checked.failed())
             return checked;
 
         return savePreset (bank.getChildFile (name + options.extension));
@@ -346,7 +355,7 @@ namespace skelda
             if (const auto checked = checkPresetName (part); checked.failed())
                 return checked;
 
-        if (const auto checked = checkPresetName (target.getFileNameWithoutExtension()); checked.failed())
+        if (const auto checked = checkPresetName (target.getFileNameWithoutExtension(), options.extension); checked.failed())
             return checked;
 
         juce::XmlElement root (options.rootTag);
@@ -663,7 +672,7 @@ namespace skelda
         if (isFactoryOrDesignerPreset (file))
             return juce::Result::fail ("Factory and designers' presets cannot be renamed.");
 
-        if (const auto checked = checkPresetName (newName); checked.failed())
+        if (const auto checked = checkPresetName (newName, options.extension); checked.failed())
             return checked;
 
         const auto target = file.getSiblingFile (newName + options.extension);

@@ -55,8 +55,10 @@ namespace skelda
         static juce::String cleanPluginName (const juce::String& pluginName);
         /** Longest preset name, in UTF-8 bytes. */
         static constexpr size_t maxPresetNameBytes = 200;
-        /** Refuses names that are empty, hidden, too long, hold control characters or could leave their folder. */
-        static juce::Result checkPresetName (const juce::String& name);
+        /** Preset, bank and rename names: refuses blank names, "." and "..", path separators, a leading dot (hidden),
+            control characters, and names whose file name with extension would not fit the file system. The message
+            says which rule failed. */
+        static juce::Result checkPresetName (const juce::String& name, const juce::String& extension = {});
 
         /** Creates missing roots, scans them, reads the recent list and loads the default preset into the first manager.
             The first manager's name keys this manager's entries in the global preferences. */
