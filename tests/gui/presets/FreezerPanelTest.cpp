@@ -288,3 +288,20 @@ TEST_F (FreezerPanel, LayoutKeepsEveryPartInsideAndApartAtAnySize)
         EXPECT_GE (list.getY(), panel->getLabel().getBottom());
     }
 }
+
+TEST_F (FreezerPanel, ABoxInTheListsColourIsDrawnBehindTheList)
+{
+    const auto colour = juce::Colour (0xff4080c0);
+    panel->setColour (skelda::colourIds::panelBackground, colour);
+    panel->getList().setColour (skelda::ButtonsListBox::backgroundColourId, juce::Colours::transparentBlack);
+
+    const auto image = panel->createComponentSnapshot (panel->getLocalBounds()).convertedToFormat (juce::Image::RGB);
+    const auto list = panel->getList().getBounds();
+
+    const auto fill = colour.darker (0.04f);
+    for (const auto& p : { juce::Point<int> (list.getX() - 3, list.getCentreY()), juce::Point<int> (list.getCentreX(), list.getCentreY()) })
+        EXPECT_EQ (image.getPixelAt (p.x, p.y).toDisplayString (false), fill.toDisplayString (false)) << p.toString();
+
+    EXPECT_NE (image.getPixelAt (list.getX() - 8, list.getCentreY()).toDisplayString (false), fill.toDisplayString (false))
+        << "the box starts five pixels left of the list";
+}
