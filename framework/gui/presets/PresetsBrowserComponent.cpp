@@ -1,10 +1,14 @@
 #include "framework/gui/presets/PresetsBrowserComponent.h"
 
+#include <unordered_set>
+
 namespace skelda
 {
     namespace
     {
-        void walkBank (const PresetFileManager& manager, const juce::File& folder, int depth, juce::StringArray& paths)
+        using KnownPresets = std::unordered_set<juce::String>;
+
+        void walkBank (const PresetFileManager& manager, const KnownPresets& known, const juce::File& folder, int depth, juce::StringArray& paths)
         {
             auto children = folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false);
             std::sort (children.begin(), children.end(), [] (const juce::File& a, const juce::File& b)
@@ -16,11 +20,15 @@ namespace skelda
                 {
                     // A folder linked to its own parent would otherwise recurse for ever.
                     if (depth < PresetsBrowserComponent::maxFolderDepth)
-                        walkBank (manager, child, depth + 1, paths);
+                        walkBank (manager, known, child, depth + 1, paths);
                 }
-                else if (manager.isValidPresetFile (child))
+                else
                 {
-                    paths.add (child.getFullPathName());
+                    // The manager's lists hold files it has already parsed; only others are read here.
+                    auto path = child.getFullPathName();
+
+                    if (known.count (path) != 0 || manager.isValidPresetFile (child))
+                        paths.add (std::move (path));
                 }
             }
         }
@@ -85,8 +93,16 @@ namespace skelda
     {
         juce::StringArray paths;
 
-        if (folder.isDirectory())
-            walkBank (manager, folder, 0, paths);
+        if (! folder.isDirectory())
+            return paths;
+
+        KnownPresets known;
+
+        for (const auto* list : { &manager.getFactoryPresets(), &manager.getDesignerPresets(), &manager.getUserPresets() })
+            for (const auto& path : *list)
+                known.insert (path);
+
+        walkBank (manager, known, folder, 0, paths);
 
         return paths;
     }

@@ -368,6 +368,13 @@ TEST_F (PresetsBrowserTest, AClickLoadsThePresetUndoablyAndShowsItsInformation)
     ASSERT_TRUE (machine.undo.undo());
     EXPECT_DOUBLE_EQ (machine.gain(), 10.0);
     EXPECT_EQ (machine.manager->getCurrentPreset(), path (machine.factory ("Bass/Deep.nvpreset")));
+
+    // Return loads the selected row the same way.
+    ASSERT_TRUE (table.selectPreset (path (machine.factory ("Bass/Round.nvpreset"))));
+    ASSERT_TRUE (table.getTableListBox().keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_DOUBLE_EQ (machine.gain(), 20.0);
+    ASSERT_TRUE (machine.undo.undo());
+    EXPECT_DOUBLE_EQ (machine.gain(), 10.0);
 }
 
 TEST_F (PresetsBrowserTest, ALoadElsewhereSelectsTabBankAndRowButLeavesTheRecentTabAlone)
