@@ -18,6 +18,19 @@ CorvelEditor::CorvelEditor (CorvelProcessor& p) : skelda::PluginEditor (p), corv
     header->setLeftLogoPath (createProductLogo (ownLookAndFeel.getBoldFont()));
     header->setRightLogoPath (createMakerLogo());
 
+    using Kind = skelda::PluginWindowsHolder::Kind;
+    using Ratios = skelda::PluginWindowsHolder::Ratios;
+    auto& holder = getWindowsHolder();
+    holder.setTitleBarRatio (0.04f);
+    holder.setTabDepthRatio (0.04f);
+    holder.setRatios (Kind::settings, Ratios { 0.6f, 0.4f });
+    holder.setRatios (Kind::freezer, Ratios { 0.45f, 0.4f });
+    holder.setRatios (Kind::savePreset, Ratios { 0.65f, 0.45f });
+    holder.setRatios (Kind::saveMidiPreset, Ratios { 0.65f, 0.45f });
+    holder.setRatios (Kind::presetsBrowser, Ratios { 0.75f, 0.45f });
+    holder.setRatios (Kind::midiPresetsBrowser, Ratios { 0.75f, 0.45f });
+    holder.setRatios (Kind::updatePreset, Ratios { 0.65f, 0.22f });
+
     const auto size = skelda::EditorSizeRules::initialSize ({ p.getEditorWidth(), p.getEditorHeight() },
                                                             { p.getGlobalPreferences().getDefaultWidth(),
                                                               p.getGlobalPreferences().getDefaultHeight() });

@@ -1,5 +1,6 @@
 #include "framework/gui/editor/PluginEditor.h"
 #include "framework/gui/editor/EditorSizeRules.h"
+#include "framework/gui/editor/SystemClipboardAccess.h"
 
 namespace skelda
 {
@@ -14,12 +15,22 @@ namespace skelda
 
         allowHiResUI = p.getGlobalPreferences().getAllowHiResUI();
 
-        windowsHolder = std::make_unique<PluginWindowsHolder> (*this);
+        windowsHolder = std::make_unique<PluginWindowsHolder> (
+            *this, PluginWindowsHolder::Models { p.getPresetManager(), p.getMidiPresetManager(), p.getUndoManager(), p.getFrozenState(),
+                                                 p.getParamSet(), p.getGlobalPreferences(), p.getStateParameterIds(), p.getName() });
         windowsHolder->setWindowsLookAndFeel (&windowsLookAndFeel);
 
-        header = std::make_unique<PluginHeaderComponent>();
+        abSlots = std::make_unique<ABStateSlots> (p.getPresetManager());
+        stateClipboard = std::make_unique<StateClipboard> (p.getPresetManager(), p.getStateRootTag(), std::make_unique<SystemClipboardAccess>());
+        header = std::make_unique<PluginHeaderComponent> (p.getPresetManager(), *abSlots, *stateClipboard, p.getUndoManager());
         header->setLookAndFeel (&headerLookAndFeel);
         addAndMakeVisible (*header);
+        using Kind = PluginWindowsHolder::Kind;
+        header->onUpdatePresetRequested = [this] (const juce::File& preset) { windowsHolder->showUpdatePresetDialog (preset); };
+        header->onSaveAsRequested = [this] (const juce::String& name) { windowsHolder->showSizedWindow (Kind::savePreset, name); };
+        header->onBrowseRequested = [this] { windowsHolder->showSizedWindow (Kind::presetsBrowser); };
+        header->onFreezerRequested = [this] { windowsHolder->showSizedWindow (Kind::freezer); };
+        header->onMessage = [this] (const juce::String& message) { windowsHolder->showMessage (message); };
 
         footer = std::make_unique<PluginFooterComponent>();
         footer->setLookAndFeel (&headerLookAndFeel);
@@ -47,6 +58,8 @@ namespace skelda
         footer->setLookAndFeel (nullptr);
         header.reset();
         footer.reset();
+        stateClipboard.reset();
+        abSlots.reset();
         windowsHolder.reset();
         moveDetector.reset();
         setLookAndFeel (nullptr);

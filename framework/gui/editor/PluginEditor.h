@@ -51,6 +51,8 @@ namespace skelda
         bool isAllowHiResUI() const noexcept { return allowHiResUI; }
 
         PluginHeaderComponent& getHeader() noexcept { return *header; }
+        ABStateSlots& getABSlots() noexcept { return *abSlots; }
+        StateClipboard& getStateClipboard() noexcept { return *stateClipboard; }
         PluginFooterComponent& getFooter() noexcept { return *footer; }
         PluginWindowsHolder& getWindowsHolder() noexcept { return *windowsHolder; }
         PluginMoveDetector& getMoveDetector() noexcept { return *moveDetector; }
@@ -82,6 +84,9 @@ namespace skelda
         AboutAndPrefsLookAndFeel aboutAndPrefsLookAndFeel;
         PluginHeaderLookAndFeel headerLookAndFeel;
         std::unique_ptr<PluginWindowsHolder> windowsHolder;
+        // The compared sides live as long as the editor: closing it forgets them.
+        std::unique_ptr<ABStateSlots> abSlots;
+        std::unique_ptr<StateClipboard> stateClipboard;
         std::unique_ptr<PluginHeaderComponent> header;
         std::unique_ptr<PluginFooterComponent> footer;
         juce::ComponentBoundsConstrainer ownConstrainer;

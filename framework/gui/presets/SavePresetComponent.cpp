@@ -198,6 +198,12 @@ namespace skelda
             nameEditor.grabKeyboardFocus();
     }
 
+    void SavePresetComponent::proposeName (const juce::String& name)
+    {
+        nameEditor.setText (name, true);
+        nameEditor.selectAll();
+    }
+
     void SavePresetComponent::visibilityChanged()
     {
         resetToForm();

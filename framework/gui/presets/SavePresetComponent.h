@@ -62,6 +62,8 @@ namespace skelda
         /** Back to the form with the create-bank panel closed at once; the name editor takes the focus when the
             dialog is showing. Its window calls this on every visibility change; the texts stay. */
         void resetToForm();
+        /** Fills the name in, as for a preset the user cannot overwrite and saves as their own. */
+        void proposeName (const juce::String& name);
         int getState() const noexcept { return state; }
 
         /** Slides the create-bank panel up when the selected bank, or else the user folder, exists. */
