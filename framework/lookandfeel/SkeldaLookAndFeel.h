@@ -1,6 +1,14 @@
 #pragma once
 
 #include "framework/gui/function/FunctionComponent.h"
+#include "framework/gui/header/PluginHeaderComponent.h"
+#include "framework/gui/presets/PresetInfoComponent.h"
+#include "framework/gui/presets/PresetsBrowserTabbedComponent.h"
+#include "framework/gui/presets/PresetsFreezerComponent.h"
+#include "framework/gui/presets/PresetsTable.h"
+#include "framework/gui/presets/SavePresetComponent.h"
+#include "framework/gui/widgets/ButtonsListBox.h"
+#include "framework/gui/windows/ConfirmDialogComponent.h"
 #include "framework/gui/midi/MidiCCLearnComponent.h"
 #include "framework/gui/tips/PopupBubbleComponent.h"
 #include "framework/gui/widgets/PluginWidget.h"
@@ -18,7 +26,15 @@ namespace skelda
                               public MidiCCLearnComponent::SkeldaLookAndFeelMethods,
                               public PopupBubbleComponent::SkeldaLookAndFeelMethods,
                               public FilledPathButton::SkeldaLookAndFeelMethods,
-                              public FunctionComponent::SkeldaLookAndFeelMethods
+                              public FunctionComponent::SkeldaLookAndFeelMethods,
+                              public PluginHeaderComponent::SkeldaLookAndFeelMethods,
+                              public ConfirmDialogComponent::SkeldaLookAndFeelMethods,
+                              public SavePresetComponent::SkeldaLookAndFeelMethods,
+                              public PresetsTable::SkeldaLookAndFeelMethods,
+                              public PresetInfoComponent::SkeldaLookAndFeelMethods,
+                              public PresetsBrowserTabbedComponent::SkeldaLookAndFeelMethods,
+                              public ButtonsListBox::SkeldaLookAndFeelMethods,
+                              public PresetsFreezerComponent::SkeldaLookAndFeelMethods
     {
     public:
         static constexpr int trackColourId = colourIds::track;

@@ -20,7 +20,8 @@ namespace skelda
         const auto l = juce::jmax (0, (juce::jmax (0, juce::jmax (0, H) - m)) / 3);
         label.setBounds (m, m, a, l);
 
-        const auto d = nearest (0.25 * H);
+        // Halves round to even, so a 130-pixel dialog gets 32-pixel buttons.
+        const auto d = (int) std::nearbyint (0.25 * H);
         label.setFont (label.getFont().withHeight (juce::jlimit (0.1f, 10000.0f, 0.75f * (float) d)));
 
         for (auto* b : { &first, &second })
