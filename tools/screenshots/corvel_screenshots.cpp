@@ -1,5 +1,6 @@
 // Writes the editor in both themes at its smallest, default and largest sizes, and the editor showing three factory
-// presets just after an impulse (a bell, a string, a room) at its smallest and default sizes, as PNG files.
+// presets just after an impulse (a bell, a string, a room) at its smallest and default sizes, and each floating window
+// over it, as PNG files.
 #include "plugin/gui/CorvelEditor.h"
 #include "plugin/gui/CorvelMainComponent.h"
 #include "processor/CorvelProcessor.h"
@@ -117,6 +118,40 @@ int main (int argc, char** argv)
                 const auto file = folder.getChildFile (juce::String (name) + "-" + theme.first + "-" + size.name + ".png");
 
                 if (! write (editor->createComponentSnapshot (editor->getLocalBounds()), file))
+                    return 1;
+            }
+        }
+
+        // Each floating window over the editor, at the default and largest sizes. The editor is never on screen
+        // here, which the windows would take for a host in the background.
+        skelda::NonModalTopWindow::hostIsActive = [] { return true; };
+        CorvelProcessor processor;
+        processor.getPresetManager().loadPresetFile (presets.getChildFile (shown[0].second), nullptr);
+        using Kind = skelda::PluginWindowsHolder::Kind;
+        const std::pair<const char*, Kind> windows[] { { "browser", Kind::presetsBrowser }, { "save", Kind::savePreset },
+                                                       { "freezer", Kind::freezer }, { "update", Kind::updatePreset } };
+
+        for (const auto& size : { standard, maximum })
+        {
+            std::unique_ptr<CorvelEditor> editor (dynamic_cast<CorvelEditor*> (processor.createEditor()));
+            editor->setTheme (theme.second);
+            editor->setSize (size.width, size.height);
+            auto& holder = editor->getWindowsHolder();
+
+            for (const auto& [name, kind] : windows)
+            {
+                if (kind == Kind::updatePreset)
+                    holder.showUpdatePresetDialog (juce::File (processor.getPresetManager().getCurrentPreset()));
+                else
+                    holder.showSizedWindow (kind);
+
+                // The bank trees scan on their own thread; their results arrive through the message loop.
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+                const auto file = folder.getChildFile (juce::String ("window-") + name + "-" + theme.first + "-" + size.name + ".png");
+                const auto written = write (editor->createComponentSnapshot (editor->getLocalBounds()), file);
+                holder.getWindow (kind).setVisible (false);
+
+                if (! written)
                     return 1;
             }
         }

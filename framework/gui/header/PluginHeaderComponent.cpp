@@ -262,6 +262,10 @@ namespace skelda
 
     void PluginHeaderComponent::colourChanged()
     {
+        // The name sits in a box of the button colour, which the themes choose freely: its text takes the contrast.
+        const auto box = presetNameButton.findColour (juce::TextButton::buttonColourId);
+        presetNameButton.setColour (juce::TextButton::textColourOffId, box.contrasting (0.85f));
+        presetNameButton.setColour (juce::TextButton::textColourOnId, box.contrasting (0.85f));
         rebuildButtons();
         repaint();
         resized();
