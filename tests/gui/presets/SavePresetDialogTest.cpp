@@ -401,7 +401,7 @@ namespace
         }
     }
 
-    struct HookedLookAndFeel : skelda::SkeldaLookAndFeel, SavePresetComponent::SkeldaLookAndFeelMethods
+    struct HookedLookAndFeel : skelda::SkeldaLookAndFeel
     {
         int getCreateBankPanelHeight (SavePresetComponent&) override { return 50; }
     };
