@@ -1,7 +1,8 @@
 // The presets browser over the factory library and 1000 user presets in 20 banks: opening it, and one keystroke
-// of the search field.
+// of the search field; and the header's next arrow over the same presets.
 #include "BenchRoots.h"
 
+#include "framework/gui/header/PluginHeaderComponent.h"
 #include "framework/gui/presets/PresetsBrowserTabbedComponent.h"
 #include "framework/services/PlatformPaths.h"
 #include "processor/CorvelProcessor.h"
@@ -74,7 +75,36 @@ namespace
 
         state.counters["userRows"] = browser->getRootTab (PresetsBrowserTabbedComponent::userTab)->getTable().getModel().getNumRows();
     }
+
+    // One click of the header's next arrow: the preset loads, and the header, listening, rebuilds its menu of all
+    // 1000-odd presets. Walks the whole ring, user banks and factory alike.
+    void nextPreset (benchmark::State& state)
+    {
+        const skelda::PlatformPaths::ScopedTestRoots roots (corvel_bench::makeRoots (userPresets));
+        const juce::ScopedJuceInitialiser_GUI gui;
+        CorvelProcessor processor;
+        auto& presets = processor.getPresetManager();
+        skelda::ABStateSlots slots (presets);
+        skelda::StateClipboard clipboard (presets, processor.getStateRootTag());
+        skelda::PluginHeaderComponent header (presets, slots, clipboard, processor.getUndoManager());
+        header.setBounds (0, 0, 640, 58);
+        auto* next = header.getButtons().next;
+        int loads = 0, clicks = 0;
+
+        for (auto _ : state)
+        {
+            const auto before = presets.getCurrentPreset();
+            next->triggerClick(); // delivered through the message loop, as a user's click
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+            loads += presets.getCurrentPreset() != before ? 1 : 0;
+            ++clicks;
+        }
+
+        state.counters["presets"] = (double) (presets.getUserPresets().size() + presets.getFactoryPresets().size());
+        state.counters["loadsPerClick"] = (double) loads / (double) clicks;
+    }
 } // namespace
 
 BENCHMARK (browserOpening)->Unit (benchmark::kMillisecond);
 BENCHMARK (searchKeystroke)->Unit (benchmark::kMicrosecond);
+BENCHMARK (nextPreset)->Unit (benchmark::kMillisecond);
