@@ -168,7 +168,8 @@ namespace skelda
         rebuildPresetsMenu();
         presets.addListener (this);
         undoManager.addChangeListener (this);
-        startTimer (20);
+        // Often enough for the arrows to follow the mouse, rarely enough for an editor at rest to cost nothing.
+        startTimer (100);
     }
 
     PluginHeaderComponent::~PluginHeaderComponent()

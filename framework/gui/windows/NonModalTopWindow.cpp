@@ -16,9 +16,6 @@ namespace skelda
         setTitleBarHeight (20);
         setTitleBarButtonsRequired (juce::DocumentWindow::closeButton, true);
 
-        if (hideWhenInactive)
-            startTimer (61);
-
         if (contentComponent != nullptr)
             setContentNonOwned (contentComponent, false);
 
@@ -64,6 +61,10 @@ namespace skelda
                 setEnabled (true);
                 shown = true;
                 juce::DialogWindow::setVisible (true);
+
+                // Only a shown window has anything to follow: hidden ones wake nobody up.
+                if (hideWhenInactive)
+                    startTimer (61);
             }
 
             toFront (true);
@@ -78,6 +79,7 @@ namespace skelda
             setAlwaysOnTop (false);
 
         shown = false;
+        stopTimer();
         juce::DialogWindow::setVisible (false);
         enableOthers (true);
     }

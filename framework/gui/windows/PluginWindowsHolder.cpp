@@ -38,11 +38,11 @@ namespace skelda
                           nullptr, &saveLimits, { 450, 300 });
         save.window->setResizable (false, false);
 
-        presetsBrowser = std::make_unique<PresetsBrowserTabbedComponent> (models.presets, &models.undoManager, presetsKind, 15);
+        // The browsers scan their folders when they are made: they are made when first shown, so that opening the
+        // editor stays quick.
         auto& browser = add (Kind::presetsBrowser,
-                             std::make_unique<NonModalTopWindow> (name + " - " + TRANS ("Presets Browser"), background, presetsBrowser.get(),
-                                                                  &editor, true, nullptr),
-                             presetsBrowser.get(), &browserLimits, { 600, 300 });
+                             std::make_unique<NonModalTopWindow> (name + " - " + TRANS ("Presets Browser"), background, nullptr, &editor, true, nullptr),
+                             nullptr, &browserLimits, { 600, 300 });
         browser.window->setContentInsets ({ 5, 5, 5, 5 });
 
         updatePresetDialog = std::make_unique<ConfirmDialogComponent> (TRANS ("Update preset with current settings") + "?", TRANS ("cancel"), TRANS ("ok"));
@@ -60,11 +60,10 @@ namespace skelda
              std::make_unique<SavePresetWindow> (name + " - " + TRANS ("Save MIDI Preset"), background, &editor, models.midiPresets, midiPresetsKind),
              nullptr, &saveLimits, { 450, 300 });
 
-        midiPresetsBrowser = std::make_unique<PresetsBrowserTabbedComponent> (models.midiPresets, &models.undoManager, midiPresetsKind, 12);
         auto& midiBrowser = add (Kind::midiPresetsBrowser,
-                                 std::make_unique<NonModalTopWindow> (name + " - " + TRANS ("MIDI Presets Browser"), background,
-                                                                      midiPresetsBrowser.get(), &editor, true, nullptr),
-                                 midiPresetsBrowser.get(), &saveLimits, { 600, 300 });
+                                 std::make_unique<NonModalTopWindow> (name + " - " + TRANS ("MIDI Presets Browser"), background, nullptr,
+                                                                      &editor, true, nullptr),
+                                 nullptr, &saveLimits, { 600, 300 });
         midiBrowser.window->setContentInsets ({ 10, 10, 10, 10 });
 
         settingsTabs = std::make_unique<AnimatedTabbedComponent> (juce::TabbedButtonBar::TabsAtTop);
@@ -133,6 +132,20 @@ namespace skelda
     {
         auto& e = entry (kind);
 
+        if (e.content == nullptr && (kind == Kind::presetsBrowser || kind == Kind::midiPresetsBrowser))
+        {
+            const bool midi = kind == Kind::midiPresetsBrowser;
+            auto& browser = midi ? midiPresetsBrowser : presetsBrowser;
+            browser = std::make_unique<PresetsBrowserTabbedComponent> (midi ? models.midiPresets : models.presets, &models.undoManager,
+                                                                        midi ? midiPresetsKind : presetsKind, midi ? 12 : 15);
+
+            if (tabDepthRatio > 0.0f)
+                browser->setTabBarDepth (juce::roundToInt (tabDepthRatio * (float) editor.getHeight()));
+
+            e.window->setContentNonOwned (browser.get(), false);
+            e.content = browser.get();
+        }
+
         if (auto* save = dynamic_cast<SavePresetWindow*> (e.window.get()))
             return save->getDialog();
 
@@ -178,6 +191,7 @@ namespace skelda
 
     void PluginWindowsHolder::showSizedWindow (Kind kind, const juce::String& proposedName)
     {
+        getContent (kind);
         auto& e = entry (kind);
         auto& w = *e.window;
         const bool browser = kind == Kind::presetsBrowser || kind == Kind::midiPresetsBrowser;
@@ -293,7 +307,8 @@ namespace skelda
             const auto depth = juce::roundToInt (tabDepthRatio * (float) height);
 
             for (auto* tabs : std::initializer_list<juce::TabbedComponent*> { settingsTabs.get(), presetsBrowser.get(), midiPresetsBrowser.get() })
-                tabs->setTabBarDepth (depth);
+                if (tabs != nullptr)
+                    tabs->setTabBarDepth (depth);
         }
     }
 }

@@ -65,7 +65,7 @@ namespace
             ASSERT_NE (button, nullptr);
             auto mouse = MouseDriver (*editor);
             mouse.move (header(), { 2.0f, 2.0f });
-            runMessageLoop (60);
+            runMessageLoop (250);
             ASSERT_TRUE (button->isShowing()) << button->getName();
             mouse.click (*button, button->getLocalBounds().getCentre().toFloat());
             runMessageLoop (20);
