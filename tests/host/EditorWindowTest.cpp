@@ -2,6 +2,8 @@
 // limits and closed again, over and over, while the audio thread keeps processing. Needs an X display (with-xvfb.sh).
 #include "HostFixture.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <thread>
 
@@ -201,7 +203,10 @@ TEST_P (HostedEditor, OpensResizesAndClosesTwentyTimesWhileAudioRuns)
     std::optional<AudioThread> audio (std::in_place, plugin, 512);
 
     constexpr int cycles = 20;
-    long residentAfterTwo = 0;
+    long residentAfterTwo = 0, heapAfterTwo = 0;
+    // What the heap holds, besides the resident set: the allocator's free lists move the resident set by a megabyte or
+    // two between runs, while the heap in use repeats to within kilobytes.
+    const auto heapInUseKiB = [] { const auto m = mallinfo2(); return (long) ((m.uordblks + m.hblkhd) / 1024); };
     Limits widest;
 
     for (int cycle = 0; cycle < cycles; ++cycle)
@@ -220,10 +225,14 @@ TEST_P (HostedEditor, OpensResizesAndClosesTwentyTimesWhileAudioRuns)
                                        { juce::jmax (widest.maximum.width, result.accepted.maximum.width), juce::jmax (widest.maximum.height, result.accepted.maximum.height) } };
 
         if (cycle == 1)
+        {
             residentAfterTwo = residentKiB();
+            heapAfterTwo = heapInUseKiB();
+        }
     }
 
-    const auto growth = residentKiB() - residentAfterTwo;
+    const auto residentGrowth = residentKiB() - residentAfterTwo;
+    const auto growth = heapInUseKiB() - heapAfterTwo;
     const auto blocks = audio->blocks.load();
     const auto nonFinite = audio->nonFiniteBlocks.load();
     audio.reset();
@@ -232,13 +241,12 @@ TEST_P (HostedEditor, OpensResizesAndClosesTwentyTimesWhileAudioRuns)
     EXPECT_EQ (nonFinite, 0) << "of " << blocks << " blocks";
     EXPECT_EQ (loaded.instance->getActiveEditor(), nullptr);
 
-    // Each cycle builds the whole editor with its native windows. Runs here vary by up to about 2 MiB (X and font
-    // caches, heap reuse); 18 cycles leaking 256 KiB each would exceed the bound.
+    // Each cycle builds the whole editor with its native windows; 18 cycles leaking 256 KiB each would exceed the bound.
     constexpr long boundKiB = 4 * 1024;
-    EXPECT_LT (growth, boundKiB) << "resident set grew by " << growth << " KiB from cycle 2 to cycle 20";
+    EXPECT_LT (growth, boundKiB) << "the heap grew by " << growth << " KiB from cycle 2 to cycle 20";
     report (format + ": editor opened, resized through " + juce::String (std::size (requests)) + " sizes in all and closed " + juce::String (cycles)
             + " times with audio running (" + juce::String (blocks) + " blocks): took sizes " + widest.describe()
-            + "; resident set grew by " + juce::String (growth) + " KiB from cycle 2 to 20");
+            + "; heap in use grew by " + juce::String (growth) + " KiB, resident set by " + juce::String (residentGrowth) + " KiB from cycle 2 to 20");
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedEditor, testing::ValuesIn (formats));
