@@ -382,6 +382,8 @@ namespace
         for (const auto* name : { "A", "B" })
         {
             SCOPED_TRACE (name);
+            // A slow machine may still be rescanning the banks after the first attempt.
+            ASSERT_TRUE (waitFor ([&] { return dialog->getBankTree().getSelectedFolder() == machine.user ("Bank"); }));
             type (editor ("nameEditor"), name);
             type (editor ("authorEditor"), "After");
             click (button ("saveButton"));

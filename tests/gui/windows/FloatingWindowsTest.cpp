@@ -105,15 +105,21 @@ TEST (FloatingWindows, AWindowStepsAsideWhileTheHostIsInTheBackground)
     holder.showSizedWindow (Kind::freezer);
     ASSERT_TRUE (freezer.isVisible());
 
+    const auto waitFor = [] (auto&& done)
+    {
+        for (int i = 0; i < 200 && ! done(); ++i)
+            runMessageLoop (10);
+
+        return done();
+    };
+
     host.active = false;
-    runMessageLoop (150);
-    EXPECT_FALSE (freezer.isVisible());
+    EXPECT_TRUE (waitFor ([&] { return ! freezer.isVisible(); }));
     EXPECT_TRUE (freezer.isShown()) << "still wanted: it comes back";
     EXPECT_FALSE (holder.getWindow (Kind::presetsBrowser).isVisible());
 
     host.active = true;
-    runMessageLoop (150);
-    EXPECT_TRUE (freezer.isVisible());
+    EXPECT_TRUE (waitFor ([&] { return freezer.isVisible(); }));
     EXPECT_FALSE (holder.getWindow (Kind::presetsBrowser).isVisible()) << "a window the owner hid stays hidden";
 }
 
