@@ -111,13 +111,9 @@ namespace skelda
         if (! root.isDirectory())
             return false;
 
-        for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*" + extension, juce::File::findFiles | juce::File::ignoreHiddenFiles))
-        {
-            juce::ignoreUnused (entry);
-            return true;
-        }
-
-        return false;
+        // The first match answers: no need to walk the rest of the tree.
+        juce::RangedDirectoryIterator files (root, true, "*" + extension, juce::File::findFiles | juce::File::ignoreHiddenFiles);
+        return files != juce::RangedDirectoryIterator();
     }
 
     size_t PresetsBrowserTabbedComponent::slotOf (int flag)

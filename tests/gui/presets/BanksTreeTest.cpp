@@ -9,15 +9,7 @@ namespace
 {
     using skelda::PresetsBanksTreeComponent;
     using testing_support::runMessageLoop;
-
-    template <typename Predicate>
-    bool waitFor (Predicate&& done, int timeoutMs = 3000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! done() && juce::Time::getMillisecondCounter() < end)
-            runMessageLoop (10);
-        return done();
-    }
+    using testing_support::waitFor;
 
     struct SelectionLog : PresetsBanksTreeComponent::Listener
     {

@@ -10,6 +10,7 @@ using skelda::PresetsBrowserComponent;
 using skelda::PresetsBrowserTabbedComponent;
 using skelda::PresetsTable;
 using testing_support::runMessageLoop;
+using testing_support::waitFor;
 
 namespace
 {
@@ -21,15 +22,6 @@ namespace
             names.add (juce::File (path).getFileNameWithoutExtension());
 
         return names;
-    }
-
-    template <typename Condition>
-    bool waitFor (Condition condition, int timeoutMs = 3000)
-    {
-        for (int waited = 0; waited < timeoutMs && ! condition(); waited += 20)
-            runMessageLoop (20);
-
-        return condition();
     }
 } // namespace
 

@@ -16,15 +16,7 @@ namespace
     using skelda::SavePresetComponent;
     using testing_support::findChild;
     using testing_support::runMessageLoop;
-
-    template <typename Predicate>
-    bool waitFor (Predicate&& done, int timeoutMs = 3000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! done() && juce::Time::getMillisecondCounter() < end)
-            runMessageLoop (10);
-        return done();
-    }
+    using testing_support::waitFor;
 
     /** A folder nobody can write into, the superuser included (the immutable attribute); restored on destruction. */
     struct ScopedReadOnlyFolder

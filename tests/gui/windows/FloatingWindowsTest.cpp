@@ -105,14 +105,6 @@ TEST (FloatingWindows, AWindowStepsAsideWhileTheHostIsInTheBackground)
     holder.showSizedWindow (Kind::freezer);
     ASSERT_TRUE (freezer.isVisible());
 
-    const auto waitFor = [] (auto&& done)
-    {
-        for (int i = 0; i < 200 && ! done(); ++i)
-            runMessageLoop (10);
-
-        return done();
-    };
-
     host.active = false;
     EXPECT_TRUE (waitFor ([&] { return ! freezer.isVisible(); }));
     EXPECT_TRUE (freezer.isShown()) << "still wanted: it comes back";

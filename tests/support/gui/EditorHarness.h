@@ -57,6 +57,18 @@ namespace testing_support
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     }
 
+    /** Runs the message loop until done holds or the time is up; what a slow machine delivers late still arrives. */
+    template <typename Predicate>
+    bool waitFor (Predicate&& done, int timeoutMs = 3000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (! done() && juce::Time::getMillisecondCounter() < end)
+            runMessageLoop (10);
+
+        return done();
+    }
+
     /** Mouse input through the editor's window, as the windowing system delivers it. */
     struct MouseDriver
     {
