@@ -14,6 +14,7 @@ namespace skelda
         moveDetector->start (59);
 
         allowHiResUI = p.getGlobalPreferences().getAllowHiResUI();
+        checkVersionOnStartup = p.getGlobalPreferences().getCheckVersionOnStartup();
 
         windowsHolder = std::make_unique<PluginWindowsHolder> (
             *this, PluginWindowsHolder::Models { p.getPresetManager(), p.getMidiPresetManager(), p.getUndoManager(), p.getFrozenState(),
@@ -32,8 +33,9 @@ namespace skelda
         header->onFreezerRequested = [this] { windowsHolder->showSizedWindow (Kind::freezer); };
         header->onMessage = [this] (const juce::String& message) { windowsHolder->showMessage (message); };
 
-        footer = std::make_unique<PluginFooterComponent>();
+        footer = std::make_unique<PluginFooterComponent> (p, *this);
         footer->setLookAndFeel (&headerLookAndFeel);
+        footer->getUpdateWindow().setLookAndFeel (&windowsLookAndFeel);
         addAndMakeVisible (*footer);
 
         setConstrainer (&ownConstrainer);
@@ -112,6 +114,12 @@ namespace skelda
                 w->repaint();
             }
         }
+    }
+
+    void PluginEditor::setCheckVersionOnStartup (bool shouldCheck)
+    {
+        checkVersionOnStartup = shouldCheck;
+        pluginProcessor.getGlobalPreferences().setCheckVersionOnStartup (shouldCheck);
     }
 
     void PluginEditor::setRetinaMode (bool on)

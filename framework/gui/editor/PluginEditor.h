@@ -50,6 +50,10 @@ namespace skelda
         virtual void setRetinaMode (bool on);
         bool isAllowHiResUI() const noexcept { return allowHiResUI; }
 
+        /** Whether opening an editor asks the maker's site for a newer release (at most once a day); kept in the preferences. */
+        void setCheckVersionOnStartup (bool shouldCheck);
+        bool getCheckVersionOnStartup() const noexcept { return checkVersionOnStartup; }
+
         PluginHeaderComponent& getHeader() noexcept { return *header; }
         ABStateSlots& getABSlots() noexcept { return *abSlots; }
         StateClipboard& getStateClipboard() noexcept { return *stateClipboard; }
@@ -108,6 +112,7 @@ namespace skelda
         juce::Rectangle<int> findUserArea() const;
 
         bool allowHiResUI = true, dragOver = false, midiLearnMode = false;
+        bool checkVersionOnStartup = true;
         std::unique_ptr<PluginEditorListener> editorListener;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
