@@ -1,5 +1,13 @@
-# Fonts embedded into the product library; included from the root CMakeLists.txt.
+# Fonts and translation tables embedded into the product library; included from the root CMakeLists.txt.
 set (CORVEL_FONTS_DIR "${CMAKE_CURRENT_SOURCE_DIR}/resources/fonts")
+set (CORVEL_TRANSLATIONS_DIR "${CMAKE_CURRENT_SOURCE_DIR}/resources/translations")
+
+set (CORVEL_TRANSLATION_TABLES)
+foreach (kind framework plugin)
+    foreach (language en fr es pt)
+        list (APPEND CORVEL_TRANSLATION_TABLES "${CORVEL_TRANSLATIONS_DIR}/${kind}_${language}.txt")
+    endforeach()
+endforeach()
 
 juce_add_binary_data (corvel_binary_data
     HEADER_NAME CorvelBinaryData.h
@@ -7,7 +15,10 @@ juce_add_binary_data (corvel_binary_data
     SOURCES
         "${CORVEL_FONTS_DIR}/Montserrat-Regular.ttf"
         "${CORVEL_FONTS_DIR}/Montserrat-Bold.ttf"
-        "${CORVEL_FONTS_DIR}/NotoMono-Regular.ttf")
+        "${CORVEL_FONTS_DIR}/NotoMono-Regular.ttf"
+        ${CORVEL_TRANSLATION_TABLES})
 
 # The product library is linked into shared plug-in modules.
 set_target_properties (corvel_binary_data PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+include ("${CMAKE_CURRENT_LIST_DIR}/CorvelTranslationKeys.cmake")

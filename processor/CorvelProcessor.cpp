@@ -6,6 +6,9 @@
 
 using namespace nv::corvel;
 
+// Defined beside Corvel's translation tables; the manager itself has no interface code.
+std::unique_ptr<skelda::LocalisedStringsManager> makeCorvelLocalisedStringsManager (skelda::GlobalPreferences* preferences);
+
 namespace
 {
     // Beyond +100 dBFS a sample is a fault upstream, not a signal: like NaN and the infinities it would fill the
@@ -39,6 +42,7 @@ CorvelProcessor::CorvelProcessor()
                                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true),
                                "Corvel")
 {
+    localisedStrings = makeCorvelLocalisedStringsManager (globalPreferences.get());
     params = CorvelParameters::createIn (paramSet);
     builder.setChangeCounter (params.internal);
     createPresetManagers (JucePlugin_VersionString);

@@ -16,6 +16,7 @@ namespace skelda
         : juce::AudioProcessor (buses),
           pluginName (name),
           globalPreferences (std::make_unique<GlobalPreferences> (defaultPreferencesOptions (name))),
+          localisedStrings (std::make_unique<LocalisedStringsManager> (globalPreferences.get())),
           processorParamsSet (std::make_unique<ProcessorParamsSet> (*this)),
           hostKind (detectHost())
     {

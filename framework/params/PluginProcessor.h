@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/services/ConstructionThread.h"
+#include "framework/services/LocalisedStringsManager.h"
 
 #include "framework/params/ParamSet.h"
 #include "framework/params/ProcessorParamsSet.h"
@@ -111,6 +112,8 @@ namespace skelda
         PreferencesStateManager& getInstancePreferences() noexcept { return instancePreferences; }
         FrozenPresetStateManager& getFrozenState() noexcept { return frozenState; }
         void reopenGlobalPreferences() { globalPreferences->replaceFile (getPreferencesOptions()); }
+        /** Chooses the interface language for every editor opened from now on; message thread. */
+        LocalisedStringsManager& getLocalisedStringsManager() noexcept { return *localisedStrings; }
         juce::UndoManager& getUndoManager() noexcept { return undoManager; }
 
         HostKind getHostKind() const noexcept { return hostKind; }
@@ -152,6 +155,8 @@ namespace skelda
         juce::UndoManager undoManager;
         ParamSet paramSet;
         std::unique_ptr<GlobalPreferences> globalPreferences;
+        // The framework's own until the product puts one with its texts in its place.
+        std::unique_ptr<LocalisedStringsManager> localisedStrings;
         FrozenPresetStateManager frozenState { *this };
         PreferencesStateManager instancePreferences;
         std::unique_ptr<ProcessorParamsSet> processorParamsSet;

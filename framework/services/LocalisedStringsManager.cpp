@@ -1,0 +1,107 @@
+#include "framework/services/LocalisedStringsManager.h"
+#include "framework/services/SafeXml.h"
+#include "framework/state/GlobalPreferences.h"
+
+#include "CorvelBinaryData.h"
+
+namespace skelda
+{
+    namespace
+    {
+        std::unique_ptr<juce::LocalisedStrings> frameworkTable (const juce::String& code, bool ignoreCase)
+        {
+            const auto bytes = LocalisedStringsManager::getFrameworkTable (code);
+            return LocalisedStringsManager::parseTable (bytes.getData(), bytes.getSize(), ignoreCase);
+        }
+    } // namespace
+
+    LocalisedStringsManager::LocalisedStringsManager (GlobalPreferences* prefs)
+        : preferences (prefs)
+    {
+        initLanguage();
+    }
+
+    LocalisedStringsManager::~LocalisedStringsManager() = default;
+
+    void LocalisedStringsManager::loadProductTranslations (const juce::String&) {}
+
+    bool LocalisedStringsManager::isKnownLanguage (const juce::String& code)
+    {
+        return code == "en" || code == "fr" || code == "es" || code == "pt";
+    }
+
+    void LocalisedStringsManager::initLanguage()
+    {
+        const auto stored = preferences != nullptr ? preferences->getFile().getValue ("language") : juce::String();
+
+        // The system's language is followed, not stored: only the user's own choice is remembered, so a user who
+        // never picked one sees the plug-in follow a change of the desktop's language.
+        if (isKnownLanguage (stored))
+            install (stored);
+        else
+            install (GlobalPreferences::getSystemLanguage());
+    }
+
+    bool LocalisedStringsManager::setLanguage (const juce::String& code)
+    {
+        if (! isKnownLanguage (code))
+        {
+            loadProductTranslations (code);
+            return false;
+        }
+
+        install (code);
+
+        if (preferences != nullptr)
+            preferences->setLanguage (code);
+
+        return true;
+    }
+
+    void LocalisedStringsManager::install (const juce::String& code)
+    {
+        language = isKnownLanguage (code) ? code : juce::String ("en");
+        frameworkStrings = frameworkTable (language, false);
+        frameworkStrings->setFallback (frameworkTable (language, true).release());
+        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (*frameworkStrings));
+        loadProductTranslations (language);
+    }
+
+    void LocalisedStringsManager::mergeIntoCurrentMappings (const juce::LocalisedStrings& productStrings)
+    {
+        if (frameworkStrings == nullptr)
+            return;
+
+        auto merged = std::make_unique<juce::LocalisedStrings> (*frameworkStrings);
+        merged->addStrings (productStrings);
+
+        // The product's texts also answer to other capitals, as the framework's do.
+        auto fallback = frameworkTable (language, true);
+        fallback->addStrings (productStrings);
+        merged->setFallback (fallback.release());
+
+        juce::LocalisedStrings::setCurrentMappings (merged.release());
+    }
+
+    std::unique_ptr<juce::LocalisedStrings> LocalisedStringsManager::parseTable (const void* data, size_t size, bool ignoreCase)
+    {
+        const auto text = data != nullptr ? utf8Text (data, size) : std::optional<juce::String>();
+        return std::make_unique<juce::LocalisedStrings> (text.value_or (juce::String()), ignoreCase);
+    }
+
+    juce::MemoryBlock LocalisedStringsManager::getFrameworkTable (const juce::String& code)
+    {
+        using namespace CorvelBinaryData;
+
+        const auto table = [&]() -> std::pair<const char*, int>
+        {
+            if (code == "en") return { framework_en_txt, framework_en_txtSize };
+            if (code == "fr") return { framework_fr_txt, framework_fr_txtSize };
+            if (code == "es") return { framework_es_txt, framework_es_txtSize };
+            if (code == "pt") return { framework_pt_txt, framework_pt_txtSize };
+            return { nullptr, 0 };
+        }();
+
+        return table.first != nullptr ? juce::MemoryBlock (table.first, (size_t) table.second) : juce::MemoryBlock();
+    }
+} // namespace skelda
