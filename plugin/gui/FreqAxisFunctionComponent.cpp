@@ -1,5 +1,6 @@
 #include "plugin/gui/FreqAxisFunctionComponent.h"
 
+#include "framework/gui/editor/PluginEditor.h"
 #include "framework/lookandfeel/SkeldaColourIds.h"
 #include "plugin/gui/CorvelLookAndFeel.h"
 #include "plugin/gui/CorvelMainComponent.h"
@@ -22,6 +23,7 @@ FreqAxisFunctionComponent::FreqAxisFunctionComponent (CorvelMainComponent& mainV
 
 FreqAxisFunctionComponent::~FreqAxisFunctionComponent()
 {
+    curveFiles.reset();
     curveButton.removeListener (this);
     curveButton.setLookAndFeel (nullptr);
     editor.reset();
@@ -121,6 +123,16 @@ void FreqAxisFunctionComponent::colourChanged()
 
 void FreqAxisFunctionComponent::buttonClicked (juce::Button* b)
 {
-    if (b == &curveButton && onCurveButtonClicked)
-        onCurveButtonClicked();
+    if (b == &curveButton && curveFiles != nullptr)
+        curveFiles->show (curveButton);
+}
+
+void FreqAxisFunctionComponent::parentHierarchyChanged()
+{
+    // The curve files need the processor, which the main view does not hand over: the editor around it has it.
+    if (curveFiles != nullptr)
+        return;
+
+    if (auto* pluginEditor = findParentComponentOfClass<skelda::PluginEditor>())
+        curveFiles = std::make_unique<CurveFilesMenu> (pluginEditor->getPluginProcessor(), *editor, *this, main);
 }

@@ -2,8 +2,7 @@
 
 #include "framework/gui/function/FunctionComponent.h"
 #include "framework/lookandfeel/ArrowTextButtonLookAndFeel.h"
-
-#include <functional>
+#include "plugin/gui/CurveFilesMenu.h"
 
 class CorvelMainComponent;
 
@@ -23,8 +22,8 @@ public:
     skelda::FunctionComponent& getFunctionEditor() noexcept { return *editor; }
     juce::TextButton& getCurveButton() noexcept { return curveButton; }
 
-    /** What the curve button does; the curve files' menu sets it. */
-    std::function<void()> onCurveButtonClicked;
+    /** The curve button's menu of curve files; made once the view is inside a plug-in editor, null before. */
+    CurveFilesMenu* getCurveFilesMenu() noexcept { return curveFiles.get(); }
 
     /** The plot: the function editor's area, where grid and bars are drawn. */
     juce::Rectangle<int> getPlotBounds() const noexcept;
@@ -35,6 +34,7 @@ public:
     void lookAndFeelChanged() override;
     void colourChanged() override;
     void buttonClicked (juce::Button*) override;
+    void parentHierarchyChanged() override;
 
 private:
     ArrowTextButtonLookAndFeel arrowLookAndFeel;
@@ -43,6 +43,7 @@ private:
     std::unique_ptr<skelda::FunctionComponent> editor;
     juce::TextButton curveButton { "curve" };
     int inset = 0, labelRow = 0, top = 0;
+    std::unique_ptr<CurveFilesMenu> curveFiles;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FreqAxisFunctionComponent)
 };
