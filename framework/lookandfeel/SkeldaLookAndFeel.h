@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/gui/footer/PluginFooterComponent.h"
 #include "framework/gui/function/FunctionComponent.h"
 #include "framework/gui/header/PluginHeaderComponent.h"
 #include "framework/gui/presets/PresetInfoComponent.h"
@@ -28,6 +29,7 @@ namespace skelda
                               public FilledPathButton::SkeldaLookAndFeelMethods,
                               public FunctionComponent::SkeldaLookAndFeelMethods,
                               public PluginHeaderComponent::SkeldaLookAndFeelMethods,
+                              public PluginFooterComponent::SkeldaLookAndFeelMethods,
                               public ConfirmDialogComponent::SkeldaLookAndFeelMethods,
                               public SavePresetComponent::SkeldaLookAndFeelMethods,
                               public PresetsTable::SkeldaLookAndFeelMethods,
