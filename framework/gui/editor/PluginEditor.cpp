@@ -45,10 +45,23 @@ namespace skelda
         startTimer (40);
         editorListener = std::make_unique<PluginEditorListener> (*this);
         addComponentListener (editorListener.get());
+
+        lastVersionCheck = p.getGlobalPreferences().getLastVersionCheck();
+        lastChangeLogTime = p.getGlobalPreferences().getLastChangeLogTime();
+        updateChecker = std::make_unique<UpdateChecker> ("Web Updater", p.getVersionText(), this);
+        changeLogOverlay.setLookAndFeel (&windowsLookAndFeel);
+        addChildComponent (changeLogOverlay);
+        changeLogOverlay.addListener (this);
     }
 
     PluginEditor::~PluginEditor()
     {
+        // First, so that a slow answer is cut short while the rest is taken down.
+        updateChecker->removeListener (this);
+        updateChecker.reset();
+        changeLogOverlay.removeListener (this);
+        changeLogOverlay.setLookAndFeel (nullptr);
+
         removeComponentListener (editorListener.get());
         moveDetector->removeListener (this);
         stopTimer();
@@ -79,6 +92,86 @@ namespace skelda
         // A size within a pixel of the ratio (the 640 by 670 default) is rounding, not a size to correct.
         if (std::abs (constrained.getWidth() - bounds.getWidth()) > 1 || std::abs (constrained.getHeight() - bounds.getHeight()) > 1)
             setBounds (constrained);
+
+        const auto releaseNotes = releaseNotesURLForTests ? releaseNotesURLForTests() : getReleaseNotesURL();
+        updateChecker->setBaseAddress (juce::URL (releaseNotes));
+        changeLogOverlay.setProductURL (juce::URL (getProductURL()));
+        changeLogOverlay.setBounds (getLocalBounds());
+        const auto now = currentTime();
+
+        // A last check in the future (a clock set back, a damaged file) would otherwise silence the check until then.
+        const bool due = lastVersionCheck <= now - dayMs || lastVersionCheck > now;
+
+        if (checkVersionOnStartup && releaseNotes.isNotEmpty() && due)
+            updateChecker->startVersionCheck();
+    }
+
+    juce::int64 PluginEditor::currentTime()
+    {
+        return clockForTests ? clockForTests() : juce::Time::currentTimeMillis();
+    }
+
+    void PluginEditor::versionCheckFinished (UpdateChecker*, bool newVersionAvailable, juce::int64 releaseDate)
+    {
+        const auto now = currentTime();
+        auto& prefs = pluginProcessor.getGlobalPreferences();
+
+        // Compared by subtracting from now, which is sane, so that no stored or served number can overflow.
+        const bool recentRelease = releaseDate > now - dayMs;
+        const bool logIsOld = lastChangeLogTime < now - weekMs || lastChangeLogTime > now;
+
+        if (newVersionAvailable && (recentRelease || logIsOld))
+        {
+            lastChangeLogTime = now;
+            prefs.setLastChangeLogTime (now);
+            updateChecker->startChangeLogFetch();
+        }
+
+        lastVersionCheck = now;
+        prefs.setLastVersionCheck (now);
+    }
+
+    void PluginEditor::changeLogReceived (UpdateChecker*, const juce::String& changeLog)
+    {
+        showChangeLog (changeLog);
+    }
+
+    void PluginEditor::showChangeLog (const juce::String& changeLog)
+    {
+        if (changeLog.trim().isEmpty())
+            return;
+
+        changeLogOverlay.setChangeLog (changeLog);
+        changeLogPending = true;
+        changeLogOverlay.setBounds (getLocalBounds());
+        // Above the corner resizer too, which keeps itself on top.
+        changeLogOverlay.setAlwaysOnTop (true);
+        changeLogOverlay.toFront (false);
+        changeLogOverlay.setVisible (true);
+
+        for (auto* child : getChildren())
+        {
+            if (child != &changeLogOverlay && child->isEnabled())
+            {
+                child->setEnabled (false);
+                disabledByChangeLog.add (child);
+            }
+        }
+
+        changeLogOverlay.setEnabled (true);
+    }
+
+    void PluginEditor::changeLogClosed (UpdateChangeLogComponent*, bool, bool)
+    {
+        changeLogPending = false;
+        changeLogOverlay.setVisible (false);
+
+        // Children disabled for another reason (a modal window) stay as they were.
+        for (auto& child : disabledByChangeLog)
+            if (child != nullptr)
+                child->setEnabled (true);
+
+        disabledByChangeLog.clear();
     }
 
     void PluginEditor::addWidget (PluginWidget* widgetToOwn, juce::Component& parent)
@@ -206,6 +299,7 @@ namespace skelda
 
     void PluginEditor::sizeChanged()
     {
+        changeLogOverlay.setBounds (getLocalBounds());
         const auto area = findUserArea();
 
         if (! area.isEmpty())

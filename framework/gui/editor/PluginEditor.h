@@ -3,6 +3,7 @@
 #include "framework/gui/editor/PluginMoveDetector.h"
 #include "framework/gui/footer/PluginFooterComponent.h"
 #include "framework/gui/header/PluginHeaderComponent.h"
+#include "framework/gui/update/UpdateChangeLogComponent.h"
 #include "framework/gui/widgets/PluginWidget.h"
 #include "framework/gui/windows/PluginWindowsHolder.h"
 #include "framework/lookandfeel/AboutAndPrefsLookAndFeel.h"
@@ -10,11 +11,14 @@
 #include "framework/lookandfeel/PluginWindowsLookAndFeel.h"
 #include "framework/lookandfeel/SharedLookAndFeel.h"
 #include "framework/params/PluginProcessor.h"
+#include "framework/services/UpdateChecker.h"
 
 namespace skelda
 {
     /** The framework's editor frame: header, footer, floating windows, size rules, file drops and the widgets' refresh. */
     class PluginEditor : public juce::AudioProcessorEditor,
+                         public UpdateChecker::Listener,
+                         public UpdateChangeLogComponent::Listener,
                          private juce::Timer,
                          public juce::FileDragAndDropTarget,
                          public PluginMoveDetector::Listener
@@ -33,7 +37,8 @@ namespace skelda
         /** Width over height. */
         virtual double getAspectRatio() const = 0;
 
-        /** Run by the editor factory once the editor exists: limits and ratio take effect. */
+        /** Run by the editor factory once the editor exists: limits and ratio take effect, and the daily update check
+            starts when it is due. */
         void finishOpening();
 
         PluginProcessor& getPluginProcessor() noexcept { return pluginProcessor; }
@@ -53,6 +58,20 @@ namespace skelda
         /** Whether opening an editor asks the maker's site for a newer release (at most once a day); kept in the preferences. */
         void setCheckVersionOnStartup (bool shouldCheck);
         bool getCheckVersionOnStartup() const noexcept { return checkVersionOnStartup; }
+
+        void versionCheckFinished (UpdateChecker*, bool newVersionAvailable, juce::int64 releaseDate) override;
+        void changeLogReceived (UpdateChecker*, const juce::String& changeLog) override;
+        void changeLogClosed (UpdateChangeLogComponent*, bool downloadClicked, bool closeClicked) override;
+        /** Shows the change-log overlay over the whole editor with everything under it disabled; empty text shows nothing. */
+        void showChangeLog (const juce::String& changeLog);
+        bool isChangeLogPending() const noexcept { return changeLogPending; }
+        UpdateChangeLogComponent& getChangeLogOverlay() noexcept { return changeLogOverlay; }
+        UpdateChecker& getUpdateChecker() noexcept { return *updateChecker; }
+
+        /** Stand-ins for tests, read when an editor opens and answers: the release-notes address (an empty one checks
+            nothing) and the clock in milliseconds since 1970. Empty functions use the real ones. */
+        static inline std::function<juce::String()> releaseNotesURLForTests;
+        static inline std::function<juce::int64()> clockForTests;
 
         PluginHeaderComponent& getHeader() noexcept { return *header; }
         ABStateSlots& getABSlots() noexcept { return *abSlots; }
@@ -97,6 +116,8 @@ namespace skelda
         std::unique_ptr<PluginMoveDetector> moveDetector;
         juce::OwnedArray<PluginWidget> widgets;
         juce::TextButton workaroundButton;
+        UpdateChangeLogComponent changeLogOverlay;
+        std::unique_ptr<UpdateChecker> updateChecker;
 
     private:
         struct PluginEditorListener : juce::ComponentListener
@@ -110,9 +131,14 @@ namespace skelda
         void timerCallback() override { updateWidgets(); }
         void dismissPopups();
         juce::Rectangle<int> findUserArea() const;
+        static juce::int64 currentTime();
+        static constexpr juce::int64 dayMs = 86400000, weekMs = 7 * dayMs;
 
         bool allowHiResUI = true, dragOver = false, midiLearnMode = false;
-        bool checkVersionOnStartup = true;
+        bool checkVersionOnStartup = true, changeLogPending = false;
+        juce::int64 lastVersionCheck = 0, lastChangeLogTime = 0;
+        // The children the change log disabled; only they are enabled again when it closes.
+        juce::Array<juce::Component::SafePointer<juce::Component>> disabledByChangeLog;
         std::unique_ptr<PluginEditorListener> editorListener;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
