@@ -21,7 +21,7 @@ SANITIZED = -DCMAKE_BUILD_TYPE=Release -DCORVEL_BUILD_BENCH=OFF
 ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0 \
            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-FUZZ_TARGETS = host_state preset_file curve_state clipboard_paste midi_stream
+FUZZ_TARGETS = host_state preset_file curve_state clipboard_paste midi_stream curve_file translation_file
 # A fixed seed and count, so that a run from the committed corpus retraces the same inputs; the time caps a slow machine.
 FUZZ_RUNS ?= 20000
 FUZZ_SECONDS ?= 60

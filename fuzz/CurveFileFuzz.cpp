@@ -6,8 +6,6 @@
 
 namespace corvel_fuzz
 {
-    int curveFile (const std::uint8_t* data, std::size_t size);
-
     int curveFile (const std::uint8_t* data, std::size_t size)
     {
         auto& world = FuzzWorld::get();

@@ -19,6 +19,10 @@ namespace corvel_fuzz
     int clipboardPaste (const std::uint8_t* data, std::size_t size);
     /** A MIDI byte stream through processBlock with mapping, learn and program change on. */
     int midiStream (const std::uint8_t* data, std::size_t size);
+    /** A curve file loaded through a curve view's file manager into a curve, with undo. */
+    int curveFile (const std::uint8_t* data, std::size_t size);
+    /** A translation table parsed as the language manager installs one, then looked up. */
+    int translationFile (const std::uint8_t* data, std::size_t size);
 
     struct Target
     {
@@ -32,5 +36,7 @@ namespace corvel_fuzz
         { "curve_state", curveState },
         { "clipboard_paste", clipboardPaste },
         { "midi_stream", midiStream },
+        { "curve_file", curveFile },
+        { "translation_file", translationFile },
     };
 }

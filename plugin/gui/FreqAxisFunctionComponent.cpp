@@ -123,16 +123,18 @@ void FreqAxisFunctionComponent::colourChanged()
 
 void FreqAxisFunctionComponent::buttonClicked (juce::Button* b)
 {
-    if (b == &curveButton && curveFiles != nullptr)
-        curveFiles->show (curveButton);
+    if (b == &curveButton)
+        if (auto* menu = getCurveFilesMenu())
+            menu->show (curveButton);
 }
 
-void FreqAxisFunctionComponent::parentHierarchyChanged()
+CurveFilesMenu* FreqAxisFunctionComponent::getCurveFilesMenu()
 {
-    // The curve files need the processor, which the main view does not hand over: the editor around it has it.
-    if (curveFiles != nullptr)
-        return;
+    // Made at first use: its file manager and save window would cost every editor's opening for a menu seldom used.
+    // It needs the processor, which the main view does not hand over: the editor around it has it.
+    if (curveFiles == nullptr)
+        if (auto* pluginEditor = findParentComponentOfClass<skelda::PluginEditor>())
+            curveFiles = std::make_unique<CurveFilesMenu> (pluginEditor->getPluginProcessor(), *editor, *this, main);
 
-    if (auto* pluginEditor = findParentComponentOfClass<skelda::PluginEditor>())
-        curveFiles = std::make_unique<CurveFilesMenu> (pluginEditor->getPluginProcessor(), *editor, *this, main);
+    return curveFiles.get();
 }

@@ -22,8 +22,8 @@ public:
     skelda::FunctionComponent& getFunctionEditor() noexcept { return *editor; }
     juce::TextButton& getCurveButton() noexcept { return curveButton; }
 
-    /** The curve button's menu of curve files; made once the view is inside a plug-in editor, null before. */
-    CurveFilesMenu* getCurveFilesMenu() noexcept { return curveFiles.get(); }
+    /** The curve button's menu of curve files, made at first use; null while the view is outside a plug-in editor. */
+    CurveFilesMenu* getCurveFilesMenu();
 
     /** The plot: the function editor's area, where grid and bars are drawn. */
     juce::Rectangle<int> getPlotBounds() const noexcept;
@@ -34,7 +34,6 @@ public:
     void lookAndFeelChanged() override;
     void colourChanged() override;
     void buttonClicked (juce::Button*) override;
-    void parentHierarchyChanged() override;
 
 private:
     ArrowTextButtonLookAndFeel arrowLookAndFeel;
