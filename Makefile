@@ -55,13 +55,14 @@ install: configure install-content
 USER_PRESETS ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/Nuvara/Corvel/presets
 
 install-content:
-	$(SUDO) mkdir -p "$(CONTENT_DIR)/presets" "$(CONTENT_DIR)/midi"
+	$(SUDO) mkdir -p "$(CONTENT_DIR)/presets" "$(CONTENT_DIR)/midi" "$(CONTENT_DIR)/curves"
 	$(SUDO) cp -r resources/presets/. "$(CONTENT_DIR)/presets/"
 	$(SUDO) rm -f "$(CONTENT_DIR)/presets/README.md"
 	$(SUDO) cp -r resources/midi/. "$(CONTENT_DIR)/midi/"
+	$(SUDO) cp -r resources/curves/. "$(CONTENT_DIR)/curves/"
 	mkdir -p "$(USER_PRESETS)/MIDI Programs"
 	cp -n resources/midi-programs/*.nvpreset "$(USER_PRESETS)/MIDI Programs/"
-	@echo "installed the factory presets in $(CONTENT_DIR) and the example MIDI Programs bank in $(USER_PRESETS)"
+	@echo "installed the factory presets, MIDI presets and curves in $(CONTENT_DIR) and the example MIDI Programs bank in $(USER_PRESETS)"
 
 demo: install install-content
 	mkdir -p $(OUT)
