@@ -3,14 +3,17 @@
 #include "framework/gui/editor/EditorSizeRules.h"
 #include "framework/lookandfeel/SkeldaColourIds.h"
 #include "plugin/gui/CorvelMainComponent.h"
+#include "plugin/gui/CorvelPrefsComp.h"
 #include "processor/CorvelProcessor.h"
 
-CorvelEditor::CorvelEditor (CorvelProcessor& p) : skelda::PluginEditor (p), corvel (p), ownLookAndFeel (0)
+CorvelEditor::CorvelEditor (CorvelProcessor& p)
+    : skelda::PluginEditor (p), corvel (p), ownLookAndFeel (0), aboutBox (p.getVersionText())
 {
     setLookAndFeel (&ownLookAndFeel);
 
     defaultThemeZero = p.getGlobalPreferences().getDefaultTheme() == "0";
     currentThemeZero = p.getInstancePreferences().getValue ("theme", defaultThemeZero ? "0" : "1") == "0";
+    hiResAllowed = p.getGlobalPreferences().getAllowHiResUI();
 
     mainComponent = std::make_unique<CorvelMainComponent> (p, *this);
     addAndMakeVisible (*mainComponent);
@@ -31,6 +34,15 @@ CorvelEditor::CorvelEditor (CorvelProcessor& p) : skelda::PluginEditor (p), corv
     holder.setRatios (Kind::midiPresetsBrowser, Ratios { 0.75f, 0.45f });
     holder.setRatios (Kind::updatePreset, Ratios { 0.65f, 0.22f });
 
+    prefsComponent = std::make_unique<CorvelPrefsComp> (*this);
+    prefsTabIndex = holder.getSettingsTabs().getNumTabs();
+    holder.getSettingsTabs().addTab (TRANS ("Preferences"), findColour (juce::ResizableWindow::backgroundColourId), prefsComponent.get(), false);
+
+    addChildComponent (aboutBox);
+    header->onLeftLogoClicked = [this] { showAbout(); };
+    header->onRightLogoClicked = [this] { showAbout(); };
+    footer->onPreferencesClicked = [this] { showPreferences(); };
+
     const auto size = skelda::EditorSizeRules::initialSize ({ p.getEditorWidth(), p.getEditorHeight() },
                                                             { p.getGlobalPreferences().getDefaultWidth(),
                                                               p.getGlobalPreferences().getDefaultHeight() });
@@ -41,6 +53,7 @@ CorvelEditor::CorvelEditor (CorvelProcessor& p) : skelda::PluginEditor (p), corv
 CorvelEditor::~CorvelEditor()
 {
     widgets.clear();
+    prefsComponent.reset();
     mainComponent.reset();
     setLookAndFeel (nullptr);
 }
@@ -65,6 +78,52 @@ void CorvelEditor::applyTheme (bool themeZero)
     repaint();
 }
 
+void CorvelEditor::setDefaultTheme (bool themeZero)
+{
+    defaultThemeZero = themeZero;
+    corvel.getGlobalPreferences().setDefaultTheme (themeZero ? "0" : "1");
+}
+
+void CorvelEditor::setHiResInterfaceAllowed (bool allowed)
+{
+    hiResAllowed = allowed;
+    corvel.getGlobalPreferences().setAllowHiResUI (allowed);
+    retinaStateChanged (onRetinaDisplay);
+}
+
+void CorvelEditor::setShowRinging (bool shouldShow)
+{
+    corvel.getGlobalPreferences().setShowRinging (shouldShow);
+    mainComponent->setShowRinging (shouldShow);
+}
+
+bool CorvelEditor::isShowingRinging() const noexcept
+{
+    return mainComponent->isShowingRinging();
+}
+
+void CorvelEditor::showPreferences()
+{
+    getWindowsHolder().showSettingsWindow (true, prefsTabIndex);
+}
+
+void CorvelEditor::showAbout()
+{
+    aboutBox.toFront (false);
+    aboutBox.setVisible (true);
+}
+
+void CorvelEditor::retinaStateChanged (bool isRetina)
+{
+    // The frame reads the preference once, when it opens; the panel may change it since, so the choice is made here.
+    onRetinaDisplay = isRetina;
+    const bool effective = isRetina && hiResAllowed;
+    windowsLookAndFeel.setHighResolution (effective);
+    aboutAndPrefsLookAndFeel.setHighResolution (effective);
+    headerLookAndFeel.setHighResolution (effective);
+    setRetinaMode (effective);
+}
+
 void CorvelEditor::setRetinaMode (bool on)
 {
     ownLookAndFeel.setHighResolution (on);
@@ -87,6 +146,8 @@ void CorvelEditor::resized()
 
     if (mainComponent != nullptr)
         mainComponent->setBounds (0, headerHeight, w, h - headerHeight - footerHeight);
+
+    aboutBox.setBounds (0, 0, w, h);
 }
 
 juce::Path CorvelEditor::createProductLogo (const juce::Font& bold)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "framework/gui/editor/PluginEditor.h"
+#include "plugin/gui/AboutComponent.h"
 #include "plugin/gui/CorvelLookAndFeel.h"
 
 class CorvelProcessor;
 class CorvelMainComponent;
+class CorvelPrefsComp;
 
 /** Corvel's editor: the framework frame with the product's page, look-and-feel, themes and constants. */
 class CorvelEditor : public skelda::PluginEditor
@@ -21,9 +23,28 @@ public:
     /** The user's choice, saved with the instance. true: the theme stored as "0" (dark); false: "1" (light). */
     void setTheme (bool themeZero);
     bool isThemeZero() const noexcept { return currentThemeZero; }
+    /** The theme new editors open in, kept in the global preferences; the open editor keeps its own. */
+    void setDefaultTheme (bool themeZero);
+    bool isDefaultThemeZero() const noexcept { return defaultThemeZero; }
+
+    /** Whether high-density displays get the hi-res drawing; kept in the global preferences and applied at once. */
+    void setHiResInterfaceAllowed (bool allowed);
+    bool isHiResInterfaceAllowed() const noexcept { return hiResAllowed; }
+    /** Whether the resonator bars brighten with how strongly each rings; kept in the global preferences. */
+    void setShowRinging (bool shouldShow);
+    bool isShowingRinging() const noexcept;
+
+    /** The settings window, on its preferences tab. */
+    void showPreferences();
+    /** Over the whole editor until the next click. */
+    void showAbout();
+
     void setRetinaMode (bool on) override;
+    void retinaStateChanged (bool isRetina) override;
     CorvelLookAndFeel& getCorvelLookAndFeel() noexcept { return ownLookAndFeel; }
     CorvelMainComponent& getMainComponent() noexcept { return *mainComponent; }
+    CorvelPrefsComp& getPrefsComponent() noexcept { return *prefsComponent; }
+    nv::corvel::AboutComponent& getAboutComponent() noexcept { return aboutBox; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -39,8 +60,12 @@ private:
     CorvelProcessor& corvel;
     skelda::SharedLookAndFeel<CorvelLookAndFeel> sharedCorvelLookAndFeel;
     CorvelLookAndFeel ownLookAndFeel;
+    nv::corvel::AboutComponent aboutBox;
     std::unique_ptr<CorvelMainComponent> mainComponent;
+    std::unique_ptr<CorvelPrefsComp> prefsComponent;
     bool defaultThemeZero = true, currentThemeZero = true;
+    bool hiResAllowed = true, onRetinaDisplay = false;
+    int prefsTabIndex = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvelEditor)
 };
