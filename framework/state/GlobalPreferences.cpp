@@ -4,6 +4,7 @@
 
 #include "framework/services/PlatformPaths.h"
 
+#include <cstring>
 #include <utility>
 
 namespace skelda
@@ -27,17 +28,114 @@ namespace skelda
             return (end >= 0 ? first.substring (0, end) : first).toLowerCase();
         }
 
-        // JUCE's parser accepts a document cut inside its closing tag, and never returns on some damaged text: only
-        // a file that is well-formed UTF-8 XML reaches it.
-        bool isDamagedXml (const juce::File& f)
-        {
-            juce::MemoryBlock block;
+        // Far above any real settings file; a larger file, or one that inflates past this, is not read.
+        constexpr size_t maxPreferencesBytes = 16 * 1024 * 1024;
 
-            if (! f.existsAsFile() || ! f.loadFileAsData (block))
+        // JUCE's property files: XML, or a magic number followed by a pair count and null-terminated UTF-8 keys and
+        // values, either plain or zlib-compressed.
+        constexpr int binaryMagic = (int) juce::ByteOrder::makeInt ('P', 'R', 'O', 'P');
+        constexpr int compressedMagic = (int) juce::ByteOrder::makeInt ('C', 'P', 'R', 'P');
+
+        // Every pair complete and valid UTF-8, and nothing after the last one: what JUCE's reader then reads is all there is.
+        bool isReadablePairs (const char* data, size_t size)
+        {
+            if (size < 4)
                 return false;
 
-            const auto text = utf8Text (block.getData(), block.getSize());
-            return ! text.has_value() || ! isWellFormedXml (*text);
+            const auto count = (int) juce::ByteOrder::littleEndianInt (data);
+            size_t pos = 4;
+
+            for (int i = 0; i < 2 * juce::jmax (0, count); ++i)
+            {
+                const auto* start = data + pos;
+                const auto* end = static_cast<const char*> (std::memchr (start, 0, size - pos));
+
+                if (end == nullptr || ! utf8Text (start, (size_t) (end - start)).has_value())
+                    return false;
+
+                pos += (size_t) (end - start) + 1;
+            }
+
+            return count >= 0 && pos == size;
+        }
+
+        bool isReadableCompressedPairs (const char* data, size_t size)
+        {
+            juce::MemoryInputStream compressed (data, size, false);
+            juce::GZIPDecompressorInputStream inflating (compressed);
+            juce::MemoryBlock inflated;
+            char chunk[8192];
+
+            // Read bounded: a small file can inflate to gigabytes.
+            for (;;)
+            {
+                const auto n = inflating.read (chunk, (int) sizeof (chunk));
+
+                if (n <= 0)
+                    break;
+
+                if (inflated.getSize() + (size_t) n > maxPreferencesBytes)
+                    return false;
+
+                inflated.append (chunk, (size_t) n);
+            }
+
+            return isReadablePairs (static_cast<const char*> (inflated.getData()), inflated.getSize());
+        }
+
+        bool isReadablePropertiesXml (const char* data, size_t size)
+        {
+            // JUCE's parser accepts a document cut inside its closing tag, and never returns on some damaged text: only
+            // a file that is well-formed UTF-8 XML reaches it.
+            const auto text = utf8Text (data, size);
+
+            if (! text.has_value())
+                return false;
+
+            const auto xml = parseXmlText (*text);
+            return xml != nullptr && xml->hasTagName ("PROPERTIES");
+        }
+
+        enum class FileState
+        {
+            absentOrEmpty,
+            readable,
+            damaged
+        };
+
+        FileState inspect (const juce::File& f)
+        {
+            if (! f.existsAsFile() || f.getSize() == 0)
+                return FileState::absentOrEmpty;
+
+            juce::MemoryBlock block;
+
+            if (f.getSize() > (juce::int64) maxPreferencesBytes || ! f.loadFileAsData (block))
+                return FileState::damaged;
+
+            const auto* data = static_cast<const char*> (block.getData());
+            const auto size = block.getSize();
+            const auto magic = size >= 4 ? (int) juce::ByteOrder::littleEndianInt (data) : 0;
+
+            if (magic == binaryMagic)
+                return isReadablePairs (data + 4, size - 4) ? FileState::readable : FileState::damaged;
+
+            if (magic == compressedMagic)
+                return isReadableCompressedPairs (data + 4, size - 4) ? FileState::readable : FileState::damaged;
+
+            return isReadablePropertiesXml (data, size) ? FileState::readable : FileState::damaged;
+        }
+
+        // Beside the original, under a name no earlier damaged file holds, so the user can still recover each one.
+        bool setAside (const juce::File& damaged)
+        {
+            const auto stem = damaged.getFileName() + ".damaged-" + juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S");
+            auto target = damaged.getSiblingFile (stem);
+
+            for (int n = 2; target.exists(); ++n)
+                target = damaged.getSiblingFile (stem + "-" + juce::String (n));
+
+            return damaged.moveFileTo (target);
         }
 
         juce::String toSupportedLanguage (const juce::String& code)
@@ -78,11 +176,15 @@ namespace skelda
 
     std::unique_ptr<juce::PropertiesFile> GlobalPreferences::open (const juce::PropertiesFile::Options& options)
     {
-        // A damaged file loads as empty; the next save replaces it with what is set from then on.
         const auto path = PlatformPaths::getPreferencesFile (options);
 
-        if (isDamagedXml (path))
-            path.deleteFile();
+        if (inspect (path) == FileState::damaged && ! setAside (path))
+        {
+            // The damaged file stays where it is, and nothing may be saved over it: this session's settings live in memory only.
+            auto inMemory = options;
+            inMemory.doNotSave = true;
+            return std::make_unique<juce::PropertiesFile> (juce::File(), inMemory);
+        }
 
         return std::make_unique<juce::PropertiesFile> (path, options);
     }

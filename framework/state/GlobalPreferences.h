@@ -14,7 +14,9 @@ namespace skelda
     class GlobalPreferences
     {
     public:
-        /** Opens the file where PlatformPaths puts files with these options; a missing or unreadable file reads as empty. */
+        /** Opens the file where PlatformPaths puts files with these options, in any form JUCE's property files take
+            (XML, binary or compressed binary). A missing or empty file reads as empty; a damaged or unreadable one is
+            renamed "<name>.damaged-<date>-<time>" beside it, never replaced or deleted, and the holder starts empty. */
         explicit GlobalPreferences (const juce::PropertiesFile::Options& options);
         ~GlobalPreferences();
 

@@ -112,12 +112,13 @@ CorvelPrefsComp::Layout CorvelPrefsComp::layout (int w, int h)
     gap (c);
     l.currentTheme = row (b);
     gap (s);
-    // The switches stand as one list, row under row.
+    // The switches stand as one list, row under row; where the rounded row height leaves too little room, the
+    // last two share what remains, and a toggle draws its box and text to its height.
     const auto indent = (int) (0.1 * e);
-
-    for (auto* toggle : { &l.checkVersion, &l.hiRes, &l.showRinging })
-        *toggle = row (b).withTrimmedLeft (indent);
-
+    l.checkVersion = row (b).withTrimmedLeft (indent);
+    const auto lastRows = juce::jmin (b, rest / 2);
+    l.hiRes = row (lastRows).withTrimmedLeft (indent);
+    l.showRinging = row (lastRows).withTrimmedLeft (indent);
     return l;
 }
 

@@ -212,7 +212,19 @@ TEST (PreferencesPanel, LayoutFollowsTheRowRhythm)
     EXPECT_EQ (odd.notice.getHeight(), 10);
     EXPECT_EQ (odd.defaultTheme.getY(), 48);
     EXPECT_EQ (odd.checkVersion.getX(), 3 + 8);
-    EXPECT_EQ (odd.showRinging, juce::Rectangle<int> (11, 121, 76, 11)) << "the last row is cut to what remains";
+    EXPECT_EQ (odd.checkVersion, juce::Rectangle<int> (11, 93, 76, 14));
+    EXPECT_EQ (odd.hiRes, juce::Rectangle<int> (11, 107, 76, 12)) << "the last two share what remains";
+    EXPECT_EQ (odd.showRinging, juce::Rectangle<int> (11, 119, 76, 12));
+
+    // Every height: the rows stay inside the panel, and the last two keep most of a row.
+    for (int height = 100; height <= 1000; ++height)
+    {
+        const auto any = CorvelPrefsComp::layout (500, height);
+        const auto b = juce::roundToInt (0.1 * height);
+        EXPECT_LE (any.showRinging.getBottom(), height - b / 4) << height;
+        EXPECT_GE (any.showRinging.getHeight(), b - 2) << height;
+        EXPECT_EQ (any.hiRes.getHeight(), any.showRinging.getHeight()) << height;
+    }
 
     const auto none = CorvelPrefsComp::layout (0, 0);
     EXPECT_TRUE (none.showRinging.isEmpty());
