@@ -176,6 +176,7 @@ TEST (PreferencesPanel, EachSwitchChangesWhatItNamesAndSurvivesANewInstance)
     h.open();
     auto& next = openPreferences (h);
     EXPECT_FALSE (next.getCheckVersionToggle().getToggleState());
+    EXPECT_FALSE (h.editor->getCheckVersionOnStartup()) << "the next editor asks for no update when it opens";
     EXPECT_FALSE (next.getHiResToggle().getToggleState());
     EXPECT_FALSE (next.getShowRingingToggle().getToggleState());
     EXPECT_FALSE (h.editor->getMainComponent().isShowingRinging()) << "the next editor draws no ringing";
@@ -188,6 +189,7 @@ TEST (PreferencesPanel, EachSwitchChangesWhatItNamesAndSurvivesANewInstance)
     click (h, next.getShowRingingToggle());
     EXPECT_TRUE (h.editor->getMainComponent().isShowingRinging());
     click (h, next.getCheckVersionToggle());
+    EXPECT_TRUE (h.editor->getCheckVersionOnStartup());
     const auto reopened = reopenedPreferences (h);
     EXPECT_TRUE (reopened->getCheckVersionOnStartup());
     EXPECT_TRUE (reopened->getAllowHiResUI());
