@@ -18,6 +18,10 @@ juce_add_binary_data (corvel_binary_data
         "${CORVEL_FONTS_DIR}/NotoMono-Regular.ttf"
         ${CORVEL_TRANSLATION_TABLES})
 
+# JUCE regenerates the embedded data only when the list of files changes: an edited table must rebuild it too.
+add_custom_command (OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_corvel_binary_data/JuceLibraryCode/BinaryData1.cpp"
+                    APPEND DEPENDS ${CORVEL_TRANSLATION_TABLES})
+
 # The product library is linked into shared plug-in modules.
 set_target_properties (corvel_binary_data PROPERTIES POSITION_INDEPENDENT_CODE ON)
 

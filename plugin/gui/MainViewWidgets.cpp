@@ -14,7 +14,7 @@ namespace mainViewWidgets
 
     skelda::PluginWidget* add (CorvelEditor& editor, juce::Component& parent, skelda::PluginWidget* widget, const juce::String& helpId)
     {
-        widget->setTooltip (nv::corvel::CorvelParameters::helpText (helpId));
+        widget->setTooltip (TRANS (nv::corvel::CorvelParameters::helpText (helpId)));
         editor.addWidget (widget, parent);
         return widget;
     }

@@ -9,11 +9,11 @@
 SpectralConstraintsComp::SpectralConstraintsComp (CorvelProcessor& p, CorvelEditor& e)
     : editor (e), constraintParam (*p.getParamSet().getParam ("constraintActive"))
 {
-    const char* texts[] { "Freq", "Inharmonicity", "Relaxation" };
+    const char* texts[] { NEEDS_TRANS ("Freq"), NEEDS_TRANS ("Inharmonicity"), NEEDS_TRANS ("Relaxation") };
 
     for (size_t i = 0; i < captions.size(); ++i)
     {
-        captions[i].setText (texts[i], juce::dontSendNotification);
+        captions[i].setText (TRANS (texts[i]), juce::dontSendNotification);
         captions[i].setInterceptsMouseClicks (false, false);
         addAndMakeVisible (captions[i]);
     }
@@ -21,7 +21,7 @@ SpectralConstraintsComp::SpectralConstraintsComp (CorvelProcessor& p, CorvelEdit
     captions[0].setJustificationType (juce::Justification::centred);
 
     using namespace mainViewWidgets;
-    toggle = addToggle (p, editor, *this, "constraintActive", new skelda::AnimatedComponent<juce::ToggleButton> ("Spectral Constraint"), false);
+    toggle = addToggle (p, editor, *this, "constraintActive", new skelda::AnimatedComponent<juce::ToggleButton> (TRANS ("Spectral Constraint")), false);
     frequencyKnob = addFader (p, editor, *this, "baseFreq", juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxRight);
     inharmonicityFader = addFader (p, editor, *this, "inharmonicity", juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight);
     relaxationFader = addFader (p, editor, *this, "relaxation", juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight);

@@ -237,14 +237,14 @@ namespace skelda
         menu.clear();
 
         if (! pointUnderMouse)
-            menu.addItem (createPointItemId, "Create new point");
+            menu.addItem (createPointItemId, TRANS ("Create new point"));
 
-        menu.addItem (deleteSelectedItemId, "Delete selected points");
+        menu.addItem (deleteSelectedItemId, TRANS ("Delete selected points"));
         menu.addSeparator();
-        menu.addItem (selectAllItemId, "Select all points");
-        menu.addItem (unselectAllItemId, "Unselect all points");
+        menu.addItem (selectAllItemId, TRANS ("Select all points"));
+        menu.addItem (unselectAllItemId, TRANS ("Unselect all points"));
         menu.addSeparator();
-        menu.addItem (clearItemId, "Clear");
+        menu.addItem (clearItemId, TRANS ("Clear"));
     }
 
     void FunctionComponent::showMenu (juce::Point<float> normalised)

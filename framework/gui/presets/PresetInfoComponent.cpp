@@ -74,7 +74,7 @@ namespace skelda
 
     PresetInfoComponent::PresetInfoComponent()
     {
-        const char* captionTexts[] = { "Name", "Bank", "Author", "Description" };
+        const char* captionTexts[] = { NEEDS_TRANS ("Name"), NEEDS_TRANS ("Bank"), NEEDS_TRANS ("Author"), NEEDS_TRANS ("Description") };
         const char* fieldNames[] = { "presetInfoName", "presetInfoBank", "presetInfoAuthor", "presetInfoDescription" };
 
         for (size_t i = 0; i < (size_t) numFields; ++i)
@@ -113,7 +113,7 @@ namespace skelda
 
     void PresetInfoComponent::updatePlaceholders()
     {
-        const char* placeholders[] = { "no preset selected", "-", "unknown", "no description" };
+        const char* placeholders[] = { NEEDS_TRANS ("no preset selected"), "-", NEEDS_TRANS ("unknown"), NEEDS_TRANS ("no description") };
         const auto colour = findColour (juce::TextEditor::textColourId).withMultipliedAlpha (0.5f);
 
         for (size_t i = 0; i < (size_t) numFields; ++i)

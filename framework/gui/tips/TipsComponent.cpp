@@ -6,13 +6,13 @@ namespace skelda
 {
     TipsComponent::TipsComponent()
     {
-        for (const auto* tip : { "The interface is fully resizable (drag the bottom-right corner)",
-                                 "If you need more precision while dragging a knob, press ctrl (win) or cmd (osx)",
-                                 "Double-click a knob to reset it to its default factory value",
-                                 "Right-click on the preset name to copy/paste the current state using the system clipboard",
-                                 "If you want to lock a parameter so that it does not change when you load a preset, check it in the 'freezer' which is accessible through the 'presets' menu",
-                                 "In the presets browser : right click on a preset to show a contextual menu with some options (rename, show, set as default...) renaming is only available for user's presets. Double-clicking on a user's preset name also turns on renaming. press enter to validate the new name or click anywhere to cancel." })
-            addTip (tip, false);
+        for (const auto* tip : { NEEDS_TRANS ("The interface is fully resizable (drag the bottom-right corner)"),
+                                 NEEDS_TRANS ("If you need more precision while dragging a knob, press ctrl (win) or cmd (osx)"),
+                                 NEEDS_TRANS ("Double-click a knob to reset it to its default factory value"),
+                                 NEEDS_TRANS ("Right-click on the preset name to copy/paste the current state using the system clipboard"),
+                                 NEEDS_TRANS ("If you want to lock a parameter so that it does not change when you load a preset, check it in the 'freezer' which is accessible through the 'presets' menu"),
+                                 NEEDS_TRANS ("In the presets browser : right click on a preset to show a contextual menu with some options (rename, show, set as default...) renaming is only available for user's presets. Double-clicking on a user's preset name also turns on renaming. press enter to validate the new name or click anywhere to cancel.") })
+            addTip (TRANS (tip), false);
 
         display.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentWhite);
         display.setColour (colourIds::displayTextBackground, juce::Colours::transparentWhite);
