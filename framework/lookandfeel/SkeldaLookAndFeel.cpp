@@ -506,7 +506,8 @@ namespace skelda
         g.setColour (halfIfDisabled (button.findColour (juce::ToggleButton::textColourId), button.isEnabled()));
         g.setFont (regularFont.withHeight (juce::jmax (1.0f, 0.6f * h)));
 
-        const int textX = juce::roundToInt (side) + 10;
+        // The gap after the box shrinks with the button, so that small toggles keep their room for the word.
+        const int textX = juce::roundToInt (side + 4.0f + 0.3f * h);
         g.drawFittedText (button.getButtonText(), button.getLocalBounds().withTrimmedLeft (textX).withTrimmedRight (2), juce::Justification::centredLeft, 10);
     }
 

@@ -18,10 +18,10 @@ namespace
     };
 
     const std::array<CurveSpec, 3> curveSpecs { {
-        { "Modal Density", "",
-          "Controls the distribution of the resonators' frequencies : the higher is the curve at a given frequency, the higher is the probability that one of the resonator will be tune to that frequency" },
-        { "Decay Times", "%", "Controls the decay times of the resonators according to their frequencies, as a percentage of the master decay time" },
-        { "Gains", "dB", "Controls the gains of the resonators according to their frequencies" },
+        { NEEDS_TRANS ("Modal Density"), "",
+          NEEDS_TRANS ("Controls the distribution of the resonators' frequencies : the higher is the curve at a given frequency, the higher is the probability that one of the resonator will be tune to that frequency") },
+        { NEEDS_TRANS ("Decay Times"), "%", NEEDS_TRANS ("Controls the decay times of the resonators according to their frequencies, as a percentage of the master decay time") },
+        { NEEDS_TRANS ("Gains"), "dB", NEEDS_TRANS ("Controls the gains of the resonators according to their frequencies") },
     } };
 
     skelda::Param& paramOf (CorvelProcessor& p, const char* id)
@@ -62,20 +62,20 @@ CorvelMainComponent::CorvelMainComponent (CorvelProcessor& p, CorvelEditor& e)
         auto functionEditor = i == gainsView ? std::make_unique<GainsFunctionComponent> (*functions[i], &p.getUndoManager(), false)
                                              : std::make_unique<FreqFunctionComponent> (*functions[i], &p.getUndoManager(), false);
         functionEditor->setValueUnit (curveSpecs[i].unit);
-        functionEditor->setTooltip (curveSpecs[i].tooltip);
+        functionEditor->setTooltip (TRANS (curveSpecs[i].tooltip));
         curveViews[i] = std::make_unique<FreqAxisFunctionComponent> (*this, std::move (functionEditor));
-        curveViews[i]->getCaption().setText (curveSpecs[i].caption, juce::dontSendNotification);
+        curveViews[i]->getCaption().setText (TRANS (curveSpecs[i].caption), juce::dontSendNotification);
         curveViews[i]->setName (functions[i]->getStateName() + "View");
         addAndMakeVisible (*curveViews[i]);
     }
 
     addAndMakeVisible (constraintPanel);
 
-    const char* labelTexts[] { "Number Of Resonators", "Master Decay", "Width" };
+    const char* labelTexts[] { NEEDS_TRANS ("Number Of Resonators"), NEEDS_TRANS ("Master Decay"), NEEDS_TRANS ("Width") };
 
     for (size_t i = 0; i < labels.size(); ++i)
     {
-        labels[i].setText (labelTexts[i], juce::dontSendNotification);
+        labels[i].setText (TRANS (labelTexts[i]), juce::dontSendNotification);
         labels[i].setInterceptsMouseClicks (false, false);
         addAndMakeVisible (labels[i]);
     }
@@ -96,18 +96,18 @@ CorvelMainComponent::CorvelMainComponent (CorvelProcessor& p, CorvelEditor& e)
     attachAnimator (filterFader->getSlider());
 
     if (auto* slider = dynamic_cast<skelda::SkeldaSlider*> (&filterFader->getSlider()))
-        slider->setThumbTooltips ("Low-cut frequency", "Hi-cut frequency");
+        slider->setThumbTooltips (TRANS ("Low-cut frequency"), TRANS ("Hi-cut frequency"));
 
     for (int i = 0; i < 2; ++i)
         if (auto* label = filterFader->getLabel (i))
-            label->setTooltip (i == 0 ? "Low-cut frequency" : "Hi-cut frequency");
+            label->setTooltip (i == 0 ? TRANS ("Low-cut frequency") : TRANS ("Hi-cut frequency"));
 
     dryFader = fader ("dry", juce::Slider::LinearVertical, juce::Slider::TextBoxBelow);
     wetFader = fader ("wet", juce::Slider::LinearVertical, juce::Slider::TextBoxBelow);
 
-    filterToggle = toggle ("bypassFilter", new skelda::AnimatedComponent<juce::ToggleButton> ("Filter"), true);
-    dryToggle = toggle ("bypassDrySignal", new skelda::AnimatedComponent<juce::ToggleButton> ("Dry"), true);
-    wetToggle = toggle ("bypassWetSignal", new skelda::AnimatedComponent<juce::ToggleButton> ("Wet"), true);
+    filterToggle = toggle ("bypassFilter", new skelda::AnimatedComponent<juce::ToggleButton> (TRANS ("Filter")), true);
+    dryToggle = toggle ("bypassDrySignal", new skelda::AnimatedComponent<juce::ToggleButton> (TRANS ("Dry")), true);
+    wetToggle = toggle ("bypassWetSignal", new skelda::AnimatedComponent<juce::ToggleButton> (TRANS ("Wet")), true);
     linkToggle = toggle ("dryWetLink", new skelda::AnimatedFilledPathButton ("dryWetLink", createLinkIcon()), false);
 
     for (auto* param : { &bypassFilter, &bypassDry, &bypassWet })
@@ -258,8 +258,11 @@ void CorvelMainComponent::resized()
 
     labels[2].setBounds (widthFader->getX(), widthFader->getY() - r (0.97f * (float) u), widthFader->getWidth(), juce::jmax (0, r (0.95f * (float) u)));
 
-    for (auto [toggleWidget, faderWidget] : { std::pair { dryToggle, dryFader }, std::pair { wetToggle, wetFader } })
-        toggleWidget->setBounds (faderWidget->getX(), faderWidget->getY() - u, juce::jmax (0, r (2.25f * (float) u)), juce::jmax (0, u));
+    // Each toggle may take the width up to the next fader (or the view's edge): a longer word, in another language
+    // or at the smallest size, stays whole.
+    for (auto [toggleWidget, faderWidget, end] : { std::tuple { dryToggle, dryFader, wetFader->getX() }, std::tuple { wetToggle, wetFader, getWidth() } })
+        toggleWidget->setBounds (faderWidget->getX(), faderWidget->getY() - u, juce::jmax (0, r (2.25f * (float) u), end - faderWidget->getX()),
+                                 juce::jmax (0, u));
 
     const auto L = r (0.8f * (float) u);
     const auto gapCentre = (dryFader->getRight() + wetFader->getX()) / 2;
