@@ -33,6 +33,7 @@ namespace skelda
             return;
 
         pendingSelection.reset();
+        chosen = juce::File();
         contents->setDirectory (root, true, false);
         tree->refresh();
         notifyListeners();
@@ -45,6 +46,16 @@ namespace skelda
 
     juce::File PresetsBanksTreeComponent::getSelectedFolder() const
     {
+        if (const auto shown = getHighlightedFolder(); shown != juce::File())
+            return shown;
+
+        // A level still being scanned rebuilds its rows as files arrive, which drops the highlight for a moment: the
+        // bank chosen is still the one meant.
+        return ! isSelectionPending() && chosen.isDirectory() && chosen.isAChildOf (getRoot()) ? chosen : juce::File();
+    }
+
+    juce::File PresetsBanksTreeComponent::getHighlightedFolder() const
+    {
         for (int i = 0; i < tree->getNumSelectedFiles(); ++i)
             if (const auto f = tree->getSelectedFile (i); f != juce::File() && f.isDirectory())
                 return f;
@@ -55,6 +66,7 @@ namespace skelda
     void PresetsBanksTreeComponent::selectFolder (const juce::File& folder)
     {
         pendingSelection.reset();
+        chosen = folder.isAChildOf (getRoot()) ? folder : juce::File();
 
         if (! folder.isAChildOf (getRoot()))
         {
@@ -116,6 +128,9 @@ namespace skelda
 
     void PresetsBanksTreeComponent::selectionChanged()
     {
+        if (const auto shown = getHighlightedFolder(); shown != juce::File())
+            chosen = shown;
+
         notifyListeners();
     }
 

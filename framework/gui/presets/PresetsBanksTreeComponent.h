@@ -26,7 +26,7 @@ namespace skelda
 
         void setRoot (const juce::File& root);
         juce::File getRoot() const;
-        /** The first selected folder, or juce::File() when none. */
+        /** The selected folder, also while a level being scanned drops its highlight for a moment; juce::File() when none. */
         juce::File getSelectedFolder() const;
         /** Opens the folder's parents level by level as they are scanned, then selects it; the selection is empty
             while it waits. A folder outside the root, or the root itself, clears the selection. */
@@ -47,6 +47,7 @@ namespace skelda
         void resized() override;
 
     private:
+        juce::File getHighlightedFolder() const;
         void selectionChanged() override;
         void fileClicked (const juce::File&, const juce::MouseEvent&) override {}
         void fileDoubleClicked (const juce::File&) override {}
@@ -59,7 +60,7 @@ namespace skelda
         std::unique_ptr<juce::DirectoryContentsList> contents;
         std::unique_ptr<juce::FileTreeComponent> tree;
         std::unique_ptr<FileTreeFileSelector::SelectDeeplyNestedFile> pendingSelection;
-        juce::File lastNotified;
+        juce::File lastNotified, chosen;
         bool notifying = true;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetsBanksTreeComponent)

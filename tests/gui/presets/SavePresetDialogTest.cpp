@@ -201,7 +201,7 @@ namespace
         type (editor ("descriptionEditor"), "Slow\nand low");
 
         click (button ("saveButton"));
-        EXPECT_EQ (dialog->getState(), SavePresetComponent::replaceState);
+        EXPECT_EQ (dialog->getState(), SavePresetComponent::replaceState) << messageText();
         EXPECT_TRUE (child<juce::Label> ("replaceQuestion").isVisible());
         EXPECT_FALSE (editor ("nameEditor").isVisible());
 
