@@ -113,6 +113,8 @@ namespace
 int main()
 {
     const juce::ScopedJuceInitialiser_GUI gui;
+    // No update check: a benchmark never asks the real site.
+    skelda::PluginEditor::releaseNotesURLForTests = [] { return juce::String(); };
     // As a host does: the instance comes from the plug-in's entry, and the message loop runs before the user opens it.
     std::unique_ptr<CorvelProcessor> instance (dynamic_cast<CorvelProcessor*> (createPluginFilter()));
     auto& processor = *instance;

@@ -15,6 +15,11 @@ namespace host
                 ::setenv ("XDG_CONFIG_HOME", (home + "/.config").toRawUTF8(), 1);
                 ::setenv ("XDG_DATA_HOME", (home + "/.local/share").toRawUTF8(), 1);
                 ::setenv ("XDG_DATA_DIRS", (home + "/share").toRawUTF8(), 1);
+                // The hosted editors never ask the real site for updates: their module is out of reach of any seam.
+                const auto settings = juce::File (home).getChildFile (".config/Nuvara/Corvel/Corvel.settings");
+                settings.getParentDirectory().createDirectory();
+                settings.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                          "<PROPERTIES><VALUE name=\"checkVersionOnStartup\" val=\"0\"/></PROPERTIES>\n");
                 initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
             }
 

@@ -33,6 +33,11 @@ class Session:
                         XDG_CACHE_HOME=self.temp + "/cache", XDG_RUNTIME_DIR=self.temp + "/run", LV2_PATH=folder,
                         JACK_DEFAULT_SERVER=self.server, JACK_NO_START_SERVER="1")
         os.makedirs(self.temp + "/run", mode=0o700)
+        # The editor never asks the real site for updates from a test.
+        os.makedirs(self.temp + "/config/Nuvara/Corvel")
+        with open(self.temp + "/config/Nuvara/Corvel/Corvel.settings", "w") as settings:
+            settings.write('<?xml version="1.0" encoding="UTF-8"?>\n'
+                           '<PROPERTIES><VALUE name="checkVersionOnStartup" val="0"/></PROPERTIES>\n')
         self.processes = []  # (name, Popen, log path), stopped in reverse order
 
     def start(self, name, args):

@@ -243,8 +243,11 @@ namespace skelda
     }
 
     //==============================================================================
-    std::unique_ptr<AnimatedDrawableButton> PluginFooterComponent::makeIconButton (const juce::Path& icon, const juce::String& name)
+    std::unique_ptr<AnimatedDrawableButton> PluginFooterComponent::makeIconButton (const juce::Path& unitIcon, const juce::String& name)
     {
+        // Drawn at 24 units, so that the pressed image's 1-unit outline stays a hairline once fitted to the button.
+        auto icon = unitIcon;
+        icon.applyTransform (juce::AffineTransform::scale (24.0f));
         const auto normal = filled (icon, findColour (colourIds::footerIcon));
         const auto over = filled (icon, findColour (colourIds::footerIconOver));
         auto down = filled (icon, findColour (colourIds::headerBackground));
@@ -280,7 +283,9 @@ namespace skelda
         for (auto* b : { midiSwitch.get(), freezerButton.get(), preferencesButton.get() })
         {
             b->setEnabled (enabled);
+            // The state shows in the icon's colour, not in the box.
             b->setColour (juce::DrawableButton::backgroundColourId, buttonColour);
+            b->setColour (juce::DrawableButton::backgroundOnColourId, buttonColour);
             b->addListener (this);
             addAndMakeVisible (*b);
         }
