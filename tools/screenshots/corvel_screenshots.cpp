@@ -1,12 +1,14 @@
 // Writes the editor in both themes at its smallest, default and largest sizes, and the editor showing three factory
-// presets just after an impulse (a bell, a string, a room) at its smallest and default sizes, and each floating window
-// over it, as PNG files.
+// presets just after an impulse (a bell, a string, a room) at its smallest and default sizes, each floating window
+// over it, the footer, the preferences, the about box and the change log, and the editor in each language at its
+// smallest size, as PNG files. Preferences live in a private folder for the run: the user's stay untouched.
 #include "plugin/gui/CorvelEditor.h"
 #include "plugin/gui/CorvelMainComponent.h"
 #include "processor/CorvelProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cstdlib>
 #include <iostream>
 
 namespace
@@ -59,6 +61,84 @@ namespace
         editor.getMainComponent().refresh();
         processor.releaseResources();
     }
+
+    std::unique_ptr<CorvelEditor> openEditor (CorvelProcessor& processor, bool dark, Size size)
+    {
+        std::unique_ptr<CorvelEditor> editor (dynamic_cast<CorvelEditor*> (processor.createEditor()));
+        editor->setTheme (dark);
+        editor->setSize (size.width, size.height);
+        // The tooltip area shows nothing wherever the display's pointer rests.
+        editor->getFooter().getTooltipDisplay().isHostActive = [] { return false; };
+        return editor;
+    }
+
+    bool shoot (CorvelEditor& editor, const juce::File& file, juce::Rectangle<int> area = {})
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+        return write (editor.createComponentSnapshot (area.isEmpty() ? editor.getLocalBounds() : area), file);
+    }
+
+    // The footer with MIDI on, the settings window, the about box and a change log, in both themes.
+    bool shootPanels (const juce::File& folder)
+    {
+        const juce::String changeLog ("Corvel 1.3.0\n\n- Play it: MIDI notes tune the resonators.\n- Curve files: save a curve and load it into any "
+                                      "view.\n- The interface speaks English, French, Spanish and Brazilian Portuguese.\n- Fixed: switching the "
+                                      "output filters back on no longer clicks.");
+
+        for (const auto& theme : { std::pair { "dark", true }, std::pair { "light", false } })
+        {
+            CorvelProcessor processor;
+            processor.setMidiEnabled (true);
+
+            for (const auto& size : { minimum, standard })
+            {
+                const auto suffix = juce::String ("-") + theme.first + "-" + size.name + ".png";
+                auto editor = openEditor (processor, theme.second, size);
+                auto& footer = editor->getFooter();
+
+                if (! shoot (*editor, folder.getChildFile ("footer" + suffix), footer.getBounds().withTop (footer.getY() - 8)))
+                    return false;
+
+                editor->showPreferences();
+                const auto prefs = shoot (*editor, folder.getChildFile ("window-preferences" + suffix));
+                editor->getWindowsHolder().showSettingsWindow (false, 0);
+
+                editor->showAbout();
+                const auto about = shoot (*editor, folder.getChildFile ("about" + suffix));
+                editor->getAboutComponent().setVisible (false);
+
+                editor->showChangeLog (changeLog);
+                const auto log = shoot (*editor, folder.getChildFile ("changelog" + suffix));
+
+                if (! (prefs && about && log))
+                    return false;
+            }
+        }
+
+        return true;
+    }
+
+    // The longest texts: each translation at the smallest size, the editor alone and with its preferences.
+    bool shootLanguages (const juce::File& folder)
+    {
+        for (const auto* code : { "fr", "es", "pt" })
+        {
+            CorvelProcessor processor;
+            processor.getLocalisedStringsManager().setLanguage (code);
+            processor.setMidiEnabled (true);
+            auto editor = openEditor (processor, true, minimum);
+
+            if (! shoot (*editor, folder.getChildFile (juce::String ("language-") + code + "-minimum.png")))
+                return false;
+
+            editor->showPreferences();
+
+            if (! shoot (*editor, folder.getChildFile (juce::String ("language-") + code + "-preferences-minimum.png")))
+                return false;
+        }
+
+        return true;
+    }
 }
 
 int main (int argc, char** argv)
@@ -69,8 +149,16 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    const juce::ScopedJuceInitialiser_GUI gui;
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    const auto privateRoot = juce::File::createTempFile ("corvel-screenshots");
+
+    for (const auto* variable : { "XDG_CONFIG_HOME", "XDG_DATA_HOME" })
+        setenv (variable, privateRoot.getChildFile (variable).getFullPathName().toRawUTF8(), 1);
+
+    const juce::ScopedJuceInitialiser_GUI gui;
+    // No update check: pictures never ask the real site.
+    skelda::PluginEditor::releaseNotesURLForTests = [] { return juce::String(); };
+    const struct Cleanup { juce::File root; ~Cleanup() { root.deleteRecursively(); } } cleanup { privateRoot };
 
     if (! folder.createDirectory())
     {
@@ -157,5 +245,5 @@ int main (int argc, char** argv)
         }
     }
 
-    return 0;
+    return shootPanels (folder) && shootLanguages (folder) ? 0 : 1;
 }
