@@ -63,7 +63,8 @@ namespace skelda
         {
             juce::MemoryInputStream compressed (data, size, false);
             juce::GZIPDecompressorInputStream inflating (compressed);
-            juce::MemoryBlock inflated;
+            // Grows geometrically, so that a large inflation costs no copy per chunk.
+            juce::MemoryOutputStream inflated;
             char chunk[8192];
 
             // Read bounded: a small file can inflate to gigabytes.
@@ -74,13 +75,13 @@ namespace skelda
                 if (n <= 0)
                     break;
 
-                if (inflated.getSize() + (size_t) n > maxPreferencesBytes)
+                if (inflated.getDataSize() + (size_t) n > maxPreferencesBytes)
                     return false;
 
-                inflated.append (chunk, (size_t) n);
+                inflated.write (chunk, (size_t) n);
             }
 
-            return isReadablePairs (static_cast<const char*> (inflated.getData()), inflated.getSize());
+            return isReadablePairs (static_cast<const char*> (inflated.getData()), inflated.getDataSize());
         }
 
         bool isReadablePropertiesXml (const char* data, size_t size)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -128,9 +129,10 @@ TEST_F (SettingsOnDisk, ADamagedFileIsSetAsideIntactAndTheHolderStartsEmpty)
 
     // "PROP", one pair, the key "k", then a value that runs on for 17 MB.
     auto bombBlock = pairs (1, { "k" });
-    const auto kilobyte = juce::String::repeatedString ("a", 1024);
-    for (int i = 0; i < 17 * 1024; ++i)
-        bombBlock.append (kilobyte.toRawUTF8(), 1024);
+    const auto start = bombBlock.getSize();
+    // Sized once: growing it a kilobyte at a time copies it over and over (minutes under a sanitizer).
+    bombBlock.setSize (start + 17 * 1024 * 1024);
+    std::memset (static_cast<char*> (bombBlock.getData()) + start, 'a', 17 * 1024 * 1024);
 
     const auto plain = pairs (2, { "defaultTheme", "1", "language", "fr" });
 

@@ -135,6 +135,22 @@ namespace
 
             if (! shoot (*editor, folder.getChildFile (juce::String ("language-") + code + "-preferences-minimum.png")))
                 return false;
+
+            // The footer's longest words: its menu caption and, while learning, the stop button.
+            editor->getWindowsHolder().showSettingsWindow (false, 0);
+            editor->setSize (standard.width, standard.height);
+            auto& footer = editor->getFooter();
+            const auto strip = footer.getBounds().withTop (footer.getY() - 8);
+
+            if (! shoot (*editor, folder.getChildFile (juce::String ("language-") + code + "-footer-default.png"), strip))
+                return false;
+
+            footer.setMidiLearnMode (true);
+            const auto learning = shoot (*editor, folder.getChildFile (juce::String ("language-") + code + "-footer-learn-default.png"), strip);
+            footer.setMidiLearnMode (false);
+
+            if (! learning)
+                return false;
         }
 
         return true;
