@@ -83,14 +83,15 @@ namespace skelda
 
     void UpdateChecker::setBaseAddress (const juce::URL& address)
     {
+        // Kept as text: copy-assigning a URL copies its empty post data through a null pointer inside JUCE.
         const juce::ScopedLock sl (resultLock);
-        baseAddress = address;
+        baseAddress = address.toString (true);
     }
 
     juce::URL UpdateChecker::getBaseAddress() const
     {
         const juce::ScopedLock sl (resultLock);
-        return baseAddress;
+        return juce::URL (baseAddress);
     }
 
     void UpdateChecker::request (Job job)

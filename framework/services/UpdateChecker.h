@@ -89,7 +89,7 @@ namespace skelda
 
         // The results and the base address, shared with the thread.
         juce::CriticalSection resultLock;
-        juce::URL baseAddress;
+        juce::String baseAddress;
         Version remoteVersion;
         bool newVersionAvailable = false;
         juce::int64 releaseDate = 0;

@@ -36,7 +36,8 @@ namespace skelda
 
         void setChangeLog (const juce::String& text);
         juce::String getChangeLog() const { return textView.getText(); }
-        void setProductURL (const juce::URL& url) { productURL = url; }
+        // Rebuilt, not copy-assigned: that copies the URL's empty post data through a null pointer inside JUCE.
+        void setProductURL (const juce::URL& url) { productURL = juce::URL (url.toString (true)); }
         const juce::URL& getProductURL() const noexcept { return productURL; }
 
         /** Opens a page in the default browser; tests put a stand-in here. */
