@@ -110,7 +110,8 @@ TEST (Editor, ASizeDraggedWithTheCornerOpensTheNextNewInstanceAndAProjectKeepsIt
     mouse.down (corner, start);
     mouse.drag (corner, start - juce::Point<float> (60.0f, 60.0f));
     mouse.up (corner, start - juce::Point<float> (60.0f, 60.0f));
-    runMessageLoop (60); // the preferences are written 10 ms after the last change
+    // The preferences are written 10 ms after the last change: a slow machine writes them later.
+    ASSERT_TRUE (waitFor ([&] { return ! h.processor.getGlobalPreferences().getFile().needsToBeSaved(); }));
 
     const auto dragged = h.editor->getBounds().getBottomRight() - h.editor->getPosition();
     EXPECT_LT (dragged.x, 640);
