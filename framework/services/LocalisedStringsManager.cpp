@@ -83,10 +83,41 @@ namespace skelda
         juce::LocalisedStrings::setCurrentMappings (merged.release());
     }
 
+    namespace
+    {
+        // JUCE's table parser reads past the end of an entry line that lacks one of its four quotes. Such a line can
+        // never hold an entry: it is dropped before JUCE sees it. Quotes are counted as that parser counts them.
+        juce::String withoutBrokenEntries (const juce::String& text)
+        {
+            juce::StringArray lines;
+            lines.addLines (text);
+            juce::StringArray kept;
+
+            for (const auto& l : lines)
+            {
+                const auto line = l.trim();
+                int quotes = 0;
+                juce::juce_wchar last = 0;
+
+                for (auto t = line.getCharPointer(); ! t.isEmpty();)
+                {
+                    const auto c = t.getAndAdvance();
+                    quotes += (c == '"' && last != '\\') ? 1 : 0;
+                    last = c;
+                }
+
+                if (! line.startsWithChar ('"') || quotes >= 4)
+                    kept.add (line);
+            }
+
+            return kept.joinIntoString ("\n");
+        }
+    }
+
     std::unique_ptr<juce::LocalisedStrings> LocalisedStringsManager::parseTable (const void* data, size_t size, bool ignoreCase)
     {
         const auto text = data != nullptr ? utf8Text (data, size) : std::optional<juce::String>();
-        return std::make_unique<juce::LocalisedStrings> (text.value_or (juce::String()), ignoreCase);
+        return std::make_unique<juce::LocalisedStrings> (withoutBrokenEntries (text.value_or (juce::String())), ignoreCase);
     }
 
     juce::MemoryBlock LocalisedStringsManager::getFrameworkTable (const juce::String& code)
