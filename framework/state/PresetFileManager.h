@@ -107,6 +107,8 @@ namespace skelda
         const juce::File& getDesignerRoot() const noexcept { return options.designerRoot; }
         const juce::File& getUserRoot() const noexcept { return options.userRoot; }
         const juce::String& getExtension() const noexcept { return options.extension; }
+        /** Whether the file lies under the factory or the designers' root, which the user cannot write. */
+        bool isFactoryOrDesignerPreset (const juce::File& file) const;
         /** Full path; empty when none. */
         const juce::String& getCurrentPreset() const noexcept { return currentPreset; }
         const juce::String& getAuthor() const noexcept { return author; }
@@ -143,7 +145,6 @@ namespace skelda
         void setDirty (bool isNowDirty);
         void applyProgram (int index);
         std::unique_ptr<juce::XmlElement> getPreferencesValue() const;
-        bool isFactoryOrDesignerPreset (const juce::File& file) const;
         void deliverPendingDirtyNotice();
 
         template <typename Callback>

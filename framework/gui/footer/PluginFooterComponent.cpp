@@ -82,11 +82,6 @@ namespace skelda
             return d;
         }
 
-        bool isUnder (const juce::File& file, const juce::File& root)
-        {
-            return root != juce::File() && file.isAChildOf (root);
-        }
-
         bool holdsPresets (const juce::File& folder, const juce::String& extension)
         {
             if (! folder.isDirectory())
@@ -510,33 +505,34 @@ namespace skelda
     }
 
     //==============================================================================
+    bool PluginFooterComponent::followOnMessageThread()
+    {
+        if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+            return true;
+
+        // A host may restore its state off the message thread: the footer follows on it, from the settings as they are then.
+        juce::MessageManager::callAsync ([safe = juce::WeakReference<PluginFooterComponent> (this)]
+        {
+            if (auto* f = safe.get())
+            {
+                f->setMidiSwitch (f->processor.isMidiEnabled());
+                f->channel = f->processor.getMidiChannel();
+                f->rebuildMidiMenu();
+            }
+        });
+        return false;
+    }
+
     void PluginFooterComponent::midiEnabledChanged (PluginProcessor*, bool on)
     {
-        // A host may restore its state off the message thread: the buttons follow on it.
-        if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
-        {
-            juce::MessageManager::callAsync ([safe = juce::WeakReference<PluginFooterComponent> (this)]
-            {
-                if (auto* f = safe.get())
-                    f->midiEnabledChanged (&f->processor, f->processor.isMidiEnabled());
-            });
-            return;
-        }
-
-        setMidiSwitch (on);
+        if (followOnMessageThread())
+            setMidiSwitch (on);
     }
 
     void PluginFooterComponent::midiChannelChanged (PluginProcessor*, int newChannel)
     {
-        if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
-        {
-            juce::MessageManager::callAsync ([safe = juce::WeakReference<PluginFooterComponent> (this)]
-            {
-                if (auto* f = safe.get())
-                    f->midiChannelChanged (&f->processor, f->processor.getMidiChannel());
-            });
+        if (! followOnMessageThread())
             return;
-        }
 
         channel = newChannel;
         rebuildMidiMenu();
@@ -573,7 +569,7 @@ namespace skelda
         caption = "MIDI : " + name;
         handleAsyncUpdate();
         currentMidiPreset = file.getFullPathName();
-        canSave = file != juce::File() && ! isUnder (file, midiPresets.getFactoryRoot()) && ! isUnder (file, midiPresets.getDesignerRoot());
+        canSave = file != juce::File() && ! midiPresets.isFactoryOrDesignerPreset (file);
         rebuildMidiMenu();
     }
 

@@ -99,6 +99,8 @@ namespace skelda
         void addFolder (juce::PopupMenu& menu, const juce::File& folder);
         void showMidiMenu();
         void setMidiSwitch (bool on);
+        /** True on the message thread; elsewhere posts a refresh from the processor's settings there and returns false. */
+        bool followOnMessageThread();
         void hideMidiWhenParameterless();
 
         PluginProcessor& processor;

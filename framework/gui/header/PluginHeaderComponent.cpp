@@ -285,7 +285,7 @@ namespace skelda
     //==============================================================================
     bool PluginHeaderComponent::isUserPreset (const juce::File& file) const
     {
-        return ! isUnder (file, presets.getFactoryRoot()) && ! isUnder (file, presets.getDesignerRoot());
+        return ! presets.isFactoryOrDesignerPreset (file);
     }
 
     void PluginHeaderComponent::rebuildPresetsMenu()
