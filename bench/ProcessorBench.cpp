@@ -158,6 +158,45 @@ namespace
         reportRealTime (state, blockSize);
     }
 
+    // Note tuning at 1000 resonators, constraint on. Range 0: 0 an ordinary loud block, 1 a loud block with a note-on
+    // (alternating notes, so each retunes), 2 the note-on's MIDI handling alone, 3 a base frequency change alone
+    // (the constraint rebuild a note-on triggers, set as the host would).
+    void noteTuning (benchmark::State& state)
+    {
+        const auto which = state.range (0);
+        Rig rig (512, 1000);
+        auto& params = rig.processor.getParams();
+        params.constraintActive->setValue (skelda::Param::fromHost, nullptr, 1.0);
+        rig.processor.setNoteTuningEnabled (true);
+        juce::MidiBuffer a, b;
+        a.addEvent (juce::MidiMessage::noteOn (1, 45, 0.8f), 0);
+        b.addEvent (juce::MidiMessage::noteOn (1, 47, 0.8f), 0);
+        rig.loud();
+        bool flip = false;
+
+        for (auto _ : state)
+        {
+            flip = ! flip;
+
+            if (which == 1)
+            {
+                rig.midi.clear(); // keeps its storage: no allocation in the timed loop
+                rig.midi.addEvent (juce::MidiMessage::noteOn (1, flip ? 45 : 47, 0.8f), 0);
+            }
+
+            if (which == 2)
+                rig.processor.processMidi (flip ? a : b);
+            else if (which == 3)
+                params.baseFreq->setValue (skelda::Param::fromHost, nullptr, flip ? 110.0 : 123.47);
+            else
+                rig.loud();
+
+            benchmark::DoNotOptimize (rig.buffer.getReadPointer (0));
+        }
+
+        state.SetLabel (which == 0 ? "ordinary block" : which == 1 ? "block with a note-on" : which == 2 ? "note-on alone" : "baseFreq rebuild");
+    }
+
     // Loud blocks at 1000 resonators while an editor shows the ringing (viewer 1) or nobody looks (viewer 0): the
     // difference is the meter's cost on the audio thread.
     void ringingDisplay (benchmark::State& state)
@@ -241,5 +280,6 @@ BENCHMARK (silentBlock)->ArgName ("block")->Arg (1)->Arg (32)->Arg (512);
 BENCHMARK (decayingTail)->ArgNames ({ "block", "noFTZ" })->ArgsProduct ({ { 32, 512 }, { 0, 1 } });
 BENCHMARK (ringingDisplay)->ArgNames ({ "block", "viewer" })->ArgsProduct ({ { 64, 256, 512 }, { 0, 1 } });
 BENCHMARK (ringingMeasurement);
+BENCHMARK (noteTuning)->ArgName ("case")->DenseRange (0, 3)->Unit (benchmark::kMicrosecond);
 BENCHMARK (outputFilters)->ArgNames ({ "mode", "block" })->ArgsProduct ({ { 0, 1, 2, 3 }, { 128, 512 } });
 BENCHMARK (automatedBlock)->ArgNames ({ "block", "param" })->ArgsProduct ({ { 32, 512 }, { 0, 1, 2 } });

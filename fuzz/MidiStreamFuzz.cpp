@@ -14,6 +14,7 @@ namespace corvel_fuzz
         auto& params = processor.getParamSet();
         processor.setMidiEnabled (true);
         processor.setMidiProgramChangeEnabled (true);
+        processor.setNoteTuningEnabled (true);
         processor.setMidiChannel ((data[0] >> 4) & 0x0f);
 
         const auto learnIndex = data[0] & 0x0f;

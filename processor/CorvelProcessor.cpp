@@ -74,6 +74,85 @@ void CorvelProcessor::registerStateManagers()
         presetManager->addStateManager (curve);
 }
 
+void CorvelProcessor::setNoteTuningEnabled (bool shouldBeEnabled)
+{
+    if (shouldBeEnabled)
+        setMidiEnabled (true);
+
+    switchNoteTuning (shouldBeEnabled);
+}
+
+void CorvelProcessor::switchNoteTuning (bool on)
+{
+    if (on && ! noteTuningOn.load())
+    {
+        // Notes held before are forgotten by the audio thread, which owns them.
+        notesReset.store (1);
+        tuningNote.store (NoteTuning::noNote);
+    }
+
+    noteTuningOn.store (on);
+}
+
+void CorvelProcessor::saveInstanceSettings (juce::XmlElement& root) const
+{
+    root.setAttribute ("isNoteTuningEnabled", isNoteTuningEnabled() ? 1 : 0);
+}
+
+void CorvelProcessor::loadInstanceSettings (const juce::XmlElement& root)
+{
+    // The stored MIDI switch stands: a user may have turned MIDI off after turning note tuning on.
+    switchNoteTuning (root.getBoolAttribute ("isNoteTuningEnabled", false));
+}
+
+void CorvelProcessor::processMidi (juce::MidiBuffer& midi)
+{
+    skelda::PluginProcessor::processMidi (midi);
+
+    if (! noteTuningOn.load())
+        return;
+
+    if (takeFlag (notesReset))
+        noteTuning = {};
+
+    const auto channel = getMidiChannel();
+    bool changed = false;
+
+    // Raw bytes: a juce::MidiMessage copy of a long event would allocate.
+    for (const auto event : midi)
+    {
+        if (event.numBytes < 3 || (channel != 0 && channel != (event.data[0] & 0x0f) + 1))
+            continue;
+
+        const auto status = event.data[0] & 0xf0;
+        const int data1 = event.data[1] & 0x7f, data2 = event.data[2] & 0x7f;
+
+        if (status == 0x90 && data2 > 0)
+            changed = noteTuning.noteOn (data1) || changed;
+        else if (status == 0x80 || status == 0x90)
+            changed = noteTuning.noteOff (data1) || changed;
+        else if (status == 0xe0)
+            changed = noteTuning.pitchWheel (data1 | (data2 << 7)) || changed;
+        else if (status == 0xb0 && (data1 == 123 || data1 == 120))
+            noteTuning.releaseAll();
+    }
+
+    // Once per block, with the block's last note: a chord costs one rebuild, not one per note.
+    if (changed)
+        retune();
+}
+
+void CorvelProcessor::retune()
+{
+    // The base frequency first: turning the constraint on then places the resonators once, on the new partials.
+    params.baseFreq->setValue (skelda::Param::fromMidi, nullptr, noteTuning.getFrequency());
+
+    if (params.constraintActive->getValue() < 0.5)
+        params.constraintActive->setValue (skelda::Param::fromMidi, nullptr, 1.0);
+
+    tuningNote.store (noteTuning.getNote());
+}
+
 bool CorvelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     // The width mix and the limiter address two output channels.

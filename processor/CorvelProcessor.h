@@ -8,6 +8,7 @@
 #include "framework/params/PluginProcessor.h"
 #include "processor/CorvelParameters.h"
 #include "processor/GainRamp.h"
+#include "processor/NoteTuning.h"
 #include "processor/RingingMeter.h"
 #include "processor/SafetyLimiter.h"
 
@@ -31,12 +32,22 @@ public:
 
 
     void registerStateManagers() override;
+    void processMidi (juce::MidiBuffer& midi) override;
+    void saveInstanceSettings (juce::XmlElement& root) const override;
+    void loadInstanceSettings (const juce::XmlElement& root) override;
     void processAudio (juce::AudioBuffer<float>& buffer) override;
     juce::String getVersionText() const override { return JucePlugin_VersionString; }
     juce::AudioProcessorEditor* createEditorInstance() override;
     void parameterChanged (skelda::Param* param, int notificationType, double value, double normalisedValue) override;
 
     const nv::corvel::CorvelParameters& getParams() const noexcept { return params; }
+
+    /** Note tuning: notes on the MIDI channel set the base frequency (and switch the constraint on). Turning it on
+        also turns MIDI on; message thread. */
+    bool isNoteTuningEnabled() const noexcept { return noteTuningOn.load(); }
+    void setNoteTuningEnabled (bool shouldBeEnabled);
+    /** The note that last tuned the resonators, or -1; published by the audio thread. */
+    int getTuningNote() const noexcept { return tuningNote.load(); }
     CorvelSpectrumBuilder& getSpectrumBuilder() noexcept { return builder; }
     /** The resonator bank of a channel (0 left, 1 right); audio thread, or tests between blocks. */
     const nv::corvel::ResonatorBank& getBank (int channel) const noexcept { return *banks[static_cast<size_t> (channel)]; }
@@ -64,6 +75,8 @@ private:
     void growWorkBuffers (int capacity);
     void takeSpectrum (bool countChanged) noexcept;
     void followLink (int type, skelda::Param* partner, double partnerValue);
+    void retune();
+    void switchNoteTuning (bool on);
     static bool takeFlag (std::atomic<int>& flag) noexcept;
 
     CorvelSpectrumBuilder builder;
@@ -79,6 +92,10 @@ private:
     std::atomic<bool> linkOn { false };
     std::atomic<double> linkOffset { 0.0 };
     std::atomic<int> resetRequested { 0 };
+
+    std::atomic<bool> noteTuningOn { false };
+    std::atomic<int> notesReset { 0 }, tuningNote { nv::corvel::NoteTuning::noNote };
+    nv::corvel::NoteTuning noteTuning;
 
     nv::corvel::GainRamp widthDirectRamp, widthCrossRamp, wetRamp, dryRamp;
     std::array<nv::corvel::SafetyLimiter, 2> limiters;

@@ -160,6 +160,7 @@ namespace skelda
         root.setAttribute ("isMidiEnabled", isMidiEnabled() ? 1 : 0);
         root.setAttribute ("isMidiProgramChangeEnabled", isMidiProgramChangeEnabled() ? 1 : 0);
         root.setAttribute ("ccMidiChan", getMidiChannel());
+        saveInstanceSettings (root);
         instancePreferences.saveToXml (root);
         frozenState.saveToXml (root);
         presetManager->saveStateToXml (root);
@@ -213,6 +214,7 @@ namespace skelda
         setMidiEnabled (root->getBoolAttribute ("isMidiEnabled", false));
         setMidiProgramChangeEnabled (root->getBoolAttribute ("isMidiProgramChangeEnabled", false));
         setMidiChannel (numbers::intAttribute (*root, "ccMidiChan", 0));
+        loadInstanceSettings (*root);
 
         // The stored frozen set, not the running one, decides what the restore below may change.
         frozenState.unfreezeAll();

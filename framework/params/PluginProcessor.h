@@ -137,6 +137,12 @@ namespace skelda
         int getEditorHeight() const noexcept { return editorHeight; }
         void setEditorSize (int width, int height) noexcept { editorWidth = width, editorHeight = height; }
 
+        /** The product's own instance settings, kept as attributes of the state's root. Readers ignore attributes they
+            do not know, so a state with a newer setting still loads in an older build, and a missing one must read as
+            its default. */
+        virtual void saveInstanceSettings (juce::XmlElement&) const {}
+        virtual void loadInstanceSettings (const juce::XmlElement&) {}
+
         /** The whole instance: settings, instance preferences, frozen set, presets' state and references. */
         void getStateInformation (juce::MemoryBlock& destData) override;
         /** Ignores, unchanged, any block that does not unwrap, parse and carry this plug-in's root tag. */

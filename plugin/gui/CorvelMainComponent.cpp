@@ -201,6 +201,7 @@ bool CorvelMainComponent::refresh()
         if (flag->exchange (false))
             target.second->setEnabled (target.first->getValue() < 0.5);
 
+    constraintPanel.showNoteTuning();
     return barsChanged;
 }
 

@@ -7,7 +7,7 @@
 #include "processor/CorvelProcessor.h"
 
 SpectralConstraintsComp::SpectralConstraintsComp (CorvelProcessor& p, CorvelEditor& e)
-    : editor (e), constraintParam (*p.getParamSet().getParam ("constraintActive"))
+    : processor (p), editor (e), constraintParam (*p.getParamSet().getParam ("constraintActive"))
 {
     const char* texts[] { NEEDS_TRANS ("Freq"), NEEDS_TRANS ("Inharmonicity"), NEEDS_TRANS ("Relaxation") };
 
@@ -26,6 +26,17 @@ SpectralConstraintsComp::SpectralConstraintsComp (CorvelProcessor& p, CorvelEdit
     inharmonicityFader = addFader (p, editor, *this, "inharmonicity", juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight);
     relaxationFader = addFader (p, editor, *this, "relaxation", juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight);
 
+    noteTuningButton = std::make_unique<skelda::AnimatedComponent<juce::ToggleButton>> (TRANS ("Notes"));
+    noteTuningButton->setTooltip (TRANS ("Note tuning: notes played on the MIDI input set the base frequency and switch the constraint on; pitch bend moves it by up to two semitones. Turning it on turns MIDI on."));
+    noteTuningButton->onClick = [this] { processor.setNoteTuningEnabled (noteTuningButton->getToggleState()); };
+    mainViewWidgets::attachAnimator (*noteTuningButton);
+    addAndMakeVisible (*noteTuningButton);
+
+    noteLabel.setJustificationType (juce::Justification::centred);
+    noteLabel.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (noteLabel);
+    showNoteTuning();
+
     constraintParam.addListener (this);
     startTimer (40);
     setOpaque (true);
@@ -40,6 +51,21 @@ void SpectralConstraintsComp::paramChanged (skelda::Param* param, int, double, d
 {
     if (param == &constraintParam)
         changed.store (true);
+}
+
+void SpectralConstraintsComp::showNoteTuning()
+{
+    const bool on = processor.isNoteTuningEnabled();
+    noteTuningButton->setToggleState (on, juce::dontSendNotification);
+
+    // The note stays shown after its release, as the frequency it set does.
+    const auto note = on ? processor.getTuningNote() : -1;
+
+    if (note == shownNote)
+        return;
+
+    shownNote = note;
+    noteLabel.setText (note >= 0 ? juce::MidiMessage::getMidiNoteName (note, true, true, 4) : juce::String(), juce::dontSendNotification);
 }
 
 void SpectralConstraintsComp::timerCallback()
@@ -73,6 +99,7 @@ void SpectralConstraintsComp::resized()
     const auto editorHeight = (float) editor.getHeight();
 
     toggle->setBounds (0, 0, juce::roundToInt (0.6f * w), rowUnit);
+    noteTuningButton->setBounds (toggle->getRight(), 0, getWidth() - toggle->getRight(), rowUnit);
 
     const auto knobTop = juce::roundToInt (1.4f * u);
     const auto side = juce::jmax (0, juce::jmin (juce::roundToInt (0.5f * w), getHeight() - knobTop));
@@ -84,6 +111,8 @@ void SpectralConstraintsComp::resized()
     relaxationFader->setBounds (faderLeft, juce::roundToInt (0.65f * h), getWidth() - faderLeft, faderHeight);
 
     const auto captionHeight = juce::jmax (0, juce::roundToInt (0.8f * u));
+    // Inside the knob's ring, above the frequency it set.
+    noteLabel.setBounds (frequencyKnob->getX(), frequencyKnob->getY() + juce::roundToInt (0.2f * (float) side), frequencyKnob->getWidth(), captionHeight);
     captions[0].setBounds (frequencyKnob->getX(), frequencyKnob->getBottom() - captionHeight, frequencyKnob->getWidth(), captionHeight);
     captions[1].setBounds (inharmonicityFader->getX(), inharmonicityFader->getY(), inharmonicityFader->getWidth(), captionHeight);
     captions[2].setBounds (relaxationFader->getX(), relaxationFader->getY(), relaxationFader->getWidth(), captionHeight);

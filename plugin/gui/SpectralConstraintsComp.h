@@ -9,7 +9,7 @@ class CorvelProcessor;
 class CorvelEditor;
 
 /** The spectral constraint's controls: its switch, the base frequency knob, and inharmonicity and relaxation,
-    which are disabled while the constraint is off. */
+    which are disabled while the constraint is off; beside them, note tuning's switch and the note that tuned. */
 class SpectralConstraintsComp : public juce::Component,
                                 private juce::Timer,
                                 private skelda::Param::Listener
@@ -22,7 +22,12 @@ public:
     skelda::Fader& getFrequencyKnob() noexcept { return *frequencyKnob; }
     skelda::Fader& getInharmonicityFader() noexcept { return *inharmonicityFader; }
     skelda::Fader& getRelaxationFader() noexcept { return *relaxationFader; }
+    juce::ToggleButton& getNoteTuningButton() noexcept { return *noteTuningButton; }
+    juce::Label& getNoteLabel() noexcept { return noteLabel; }
     juce::Label& getCaption (int index) noexcept { return captions[(size_t) index]; }
+
+    /** Follows note tuning's switch and note, which the audio thread moves; the main view's refresh calls it. */
+    void showNoteTuning();
 
     /** The main view's row unit, which this panel's layout shares. */
     void setRowUnit (int pixels);
@@ -34,6 +39,7 @@ private:
     void paramChanged (skelda::Param*, int notificationType, double value, double normalisedValue) override;
     void timerCallback() override;
 
+    CorvelProcessor& processor;
     CorvelEditor& editor;
     skelda::Param& constraintParam;
     std::atomic<bool> changed { false };
@@ -42,6 +48,9 @@ private:
     skelda::Fader* frequencyKnob = nullptr;
     skelda::Fader* inharmonicityFader = nullptr;
     skelda::Fader* relaxationFader = nullptr;
+    std::unique_ptr<juce::ToggleButton> noteTuningButton;
+    juce::Label noteLabel;
+    int shownNote = -2;
     int rowUnit = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectralConstraintsComp)

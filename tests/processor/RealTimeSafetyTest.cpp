@@ -35,6 +35,7 @@ TEST (RealTimeSafety, ProcessingAndAutomationAllocateNothing)
     processor.getMidiMapper().setMapping (7, "width");
     processor.getMidiMapper().setMapping (8, "numModes");
     processor.startMidiLearn (processor.getParams().masterDecay);
+    processor.setNoteTuningEnabled (true);
     midi.ensureSize (1024);
 
     fill (false);
@@ -55,6 +56,10 @@ TEST (RealTimeSafety, ProcessingAndAutomationAllocateNothing)
             midi.addEvent (juce::MidiMessage::controllerEvent (1, 7 + block % 2, block * 3 % 128), 0);
             midi.addEvent (juce::MidiMessage::controllerEvent (2, 20, block % 128), 5);
             midi.addEvent (juce::MidiMessage::programChange (1, block % 4), 9);
+            // Notes retune the constraint (and turn it back on after the automation turned it off), bends move it.
+            midi.addEvent (juce::MidiMessage::noteOn (1, 40 + block % 24, 0.8f), 11);
+            midi.addEvent (juce::MidiMessage::pitchWheel (1, block * 400 % 16384), 13);
+            midi.addEvent (juce::MidiMessage::noteOff (1, 40 + (block + 12) % 24), 15);
 
             fill (block % 3 == 0);
             processor.processBlock (buffer, midi);

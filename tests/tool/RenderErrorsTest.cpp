@@ -34,6 +34,8 @@ TEST (ToolErrors, OneLineNonZeroStatusAndNothingWritten)
         { { "render", "in.wav", "out.wav", "--block", "0" }, "--block takes a whole number of samples from 1 to 65536", 1 },
         { { "render", "hiss.wav", "out.wav" }, "has a sample rate of 4000 Hz; supported are 8000 to 384000 Hz", 1 },
         { { "render", "sine:30000:1", "out.wav" }, "the frequency of sine:30000:1 must be above 0 and below 24000 Hz", 1 },
+        { { "render", "in.wav", "out.wav", "--midi", "gone.mid" }, "the MIDI file ", 1 },
+        { { "render", "in.wav", "out.wav", "--midi", "notes.txt" }, "is not a standard MIDI file", 1 },
         { { "render", "in.wav", "out.wav", "--presett", "x" }, "unknown option --presett (did you mean --preset?)", 2 },
         { { "render", "in.wav" }, "render takes INPUT OUTPUT", 2 },
         { { "spectrum", "--csv", "nowhere/s.csv" }, "the output folder ", 1 },

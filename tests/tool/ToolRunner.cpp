@@ -171,7 +171,7 @@ namespace tool_tests
     }
 
     juce::AudioBuffer<float> renderInProcess (CorvelProcessor& processor, const juce::AudioBuffer<float>& input, double sampleRate,
-                                              int tailSamples, int blockSize)
+                                              int tailSamples, int blockSize, const juce::MidiBuffer& events)
     {
         const auto inputChannels = input.getNumChannels();
         const auto total = input.getNumSamples() + tailSamples;
@@ -186,6 +186,8 @@ namespace tool_tests
             const auto n = juce::jmin (blockSize, total - start);
             block.setSize (2, n, false, false, true);
             block.clear();
+            midi.clear();
+            midi.addEvents (events, start, n, -start);
 
             for (int ch = 0; ch < inputChannels; ++ch)
                 if (start < input.getNumSamples())

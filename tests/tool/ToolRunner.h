@@ -36,9 +36,10 @@ namespace tool_tests
     /** The file's samples, and its rate through the pointer; empty when it does not decode. */
     juce::AudioBuffer<float> readAudio (const juce::File& file, double* sampleRate = nullptr);
 
-    /** What the plug-in's processor makes of an input, block by block, with tail samples of silence after it. */
+    /** What the plug-in's processor makes of an input, block by block, with tail samples of silence after it; the
+        events are timed in samples from the start. */
     juce::AudioBuffer<float> renderInProcess (CorvelProcessor& processor, const juce::AudioBuffer<float>& input, double sampleRate,
-                                              int tailSamples, int blockSize = 512);
+                                              int tailSamples, int blockSize = 512, const juce::MidiBuffer& events = {});
 
     /** Largest absolute difference from a sample on; the buffers must match in shape. */
     float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int from = 0);

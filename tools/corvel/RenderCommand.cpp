@@ -34,7 +34,7 @@ namespace nv::corvel::cli
 
     int runRender (const juce::StringArray& words)
     {
-        juce::StringArray valueOptions { "--sample-rate", "--bits", "--block", "--tail", "--out-dir", "--format" };
+        juce::StringArray valueOptions { "--sample-rate", "--bits", "--block", "--tail", "--out-dir", "--format", "--midi" };
         valueOptions.addArray (ProcessorSetup::valueOptions);
         Arguments args;
 
@@ -73,6 +73,16 @@ namespace nv::corvel::cli
 
         if (auto r = TailLength::parse (args.get ("--tail", "4"), first->getTailLengthSeconds(), settings.tail); r.failed())
             return fail (r.getErrorMessage());
+
+        if (args.has ("--midi"))
+        {
+            MidiEvents events;
+
+            if (auto r = MidiEvents::read (cwd.getChildFile (args.get ("--midi")), events); r.failed())
+                return fail (r.getErrorMessage());
+
+            settings.midi = std::move (events);
+        }
 
         const auto inputs = toFolder ? args.positional : juce::StringArray (args.positional[0]);
         const auto folder = cwd.getChildFile (args.get ("--out-dir"));

@@ -27,7 +27,7 @@ namespace nv::corvel::cli
     }
 
     RenderJob::RenderJob (CorvelProcessor& p, std::unique_ptr<SignalSource> s, Settings settingsToUse)
-        : processor (p), source (std::move (s)), settings (std::move (settingsToUse))
+        : processor (p), source (std::move (s)), settings (std::move (settingsToUse)), midi (settings.midi)
     {
         // A mono file keeps the plug-in's mono-input layout, whose two outputs are equal, and stays a mono file.
         const bool stereo = source->getNumChannels() == 2 || source->isGenerated() || settings.monoToStereo;
@@ -40,6 +40,9 @@ namespace nv::corvel::cli
         const auto fs = source->getSampleRate();
         processor.setPlayConfigDetails (processorInputs, 2, fs, settings.blockSize);
         processor.prepareToPlay (fs, settings.blockSize);
+
+        if (midi.has_value())
+            processor.setNoteTuningEnabled (true);
 
         auto tailSeconds = settings.tail.seconds;
 
@@ -72,7 +75,8 @@ namespace nv::corvel::cli
             return opened;
 
         juce::AudioBuffer<float> buffer (2, n);
-        juce::MidiBuffer midi;
+        juce::MidiBuffer block;
+        block.ensureSize (4096);
         juce::int64 quietRun = 0;
         written = 0;
         peak = 0.0f;
@@ -95,7 +99,12 @@ namespace nv::corvel::cli
                     buffer.copyFrom (1, 0, buffer, 0, 0, count);
             }
 
-            processor.processBlock (buffer, midi);
+            block.clear();
+
+            if (midi.has_value())
+                midi->addToBlock (block, position, count, fs);
+
+            processor.processBlock (buffer, block);
 
             // Where an automatic tail ends: after the input, once the output has stayed quiet long enough.
             auto keep = count;

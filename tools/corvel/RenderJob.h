@@ -1,11 +1,13 @@
 #pragma once
 
 #include "corvel/AudioFileWriter.h"
+#include "corvel/MidiEvents.h"
 #include "corvel/SignalSource.h"
 #include "processor/CorvelProcessor.h"
 
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 namespace nv::corvel::cli
 {
@@ -33,6 +35,8 @@ namespace nv::corvel::cli
             int blockSize = 512;
             TailLength tail;
             bool monoToStereo = false;
+            /** Played into the processor with note tuning on, on the sample each event falls on. */
+            std::optional<MidiEvents> midi;
         };
 
         RenderJob (CorvelProcessor& processor, std::unique_ptr<SignalSource> source, Settings settings);
@@ -53,6 +57,7 @@ namespace nv::corvel::cli
         CorvelProcessor& processor;
         std::unique_ptr<SignalSource> source;
         const Settings settings;
+        std::optional<MidiEvents> midi;
         int processorInputs = 2, outputChannels = 2;
         juce::int64 expectedLength = 0, written = 0;
         float peak = 0.0f;

@@ -37,7 +37,8 @@ namespace
     }
 
     // The first 300 ms of the demo input, so that the bars glow with what rings.
-    void ring (CorvelProcessor& processor, CorvelEditor& editor)
+    /** The demo input's first 300 ms; the notes arrive with its first block. */
+    void ring (CorvelProcessor& processor, CorvelEditor& editor, const juce::MidiBuffer& notes = {})
     {
         constexpr int blockSize = 480;
         processor.setPlayConfigDetails (2, 2, 48000.0, blockSize);
@@ -54,6 +55,11 @@ namespace
         {
             for (int ch = 0; ch < 2; ++ch)
                 buffer.copyFrom (ch, 0, input, ch, b * blockSize, blockSize);
+
+            midi.clear();
+
+            if (b == 0)
+                midi.addEvents (notes, 0, -1, 0);
 
             processor.processBlock (buffer, midi);
         }
@@ -222,6 +228,27 @@ int main (int argc, char** argv)
                 const auto file = folder.getChildFile (juce::String (name) + "-" + theme.first + "-" + size.name + ".png");
 
                 if (! write (editor->createComponentSnapshot (editor->getLocalBounds()), file))
+                    return 1;
+            }
+        }
+
+        {
+            // Note tuning on and an A2 played: the string rings on A, the note's name inside the frequency knob.
+            CorvelProcessor processor;
+            processor.getPresetManager().loadPresetFile (presets.getChildFile (shown[1].second), nullptr);
+            processor.setNoteTuningEnabled (true);
+            juce::MidiBuffer notes;
+            notes.addEvent (juce::MidiMessage::noteOn (1, 45, 0.8f), 0);
+
+            for (const auto& size : { minimum, standard })
+            {
+                std::unique_ptr<CorvelEditor> editor (dynamic_cast<CorvelEditor*> (processor.createEditor()));
+                editor->setTheme (theme.second);
+                editor->setSize (size.width, size.height);
+                ring (processor, *editor, notes);
+
+                if (! write (editor->createComponentSnapshot (editor->getLocalBounds()),
+                             folder.getChildFile (juce::String ("notes-") + theme.first + "-" + size.name + ".png")))
                     return 1;
             }
         }

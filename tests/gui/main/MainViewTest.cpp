@@ -265,3 +265,36 @@ TEST (MainView, BarsShowWhichResonatorsRing)
     EXPECT_FALSE (f.processor.getRingingMeter().isWanted()) << "nobody looks, so the audio thread does not measure";
     f.processor.releaseResources();
 }
+
+// The panel's "Notes" switch turns note tuning on (and MIDI with it, as the footer shows); a played note then shows by
+// name inside the frequency knob, and a host state switching note tuning off hides it.
+TEST (MainView, TheNotesSwitchTunesFromNotesAndShowsTheNote)
+{
+    MainView f;
+    auto& panel = f.main().getConstraintPanel();
+    auto& button = panel.getNoteTuningButton();
+    EXPECT_FALSE (f.processor.isNoteTuningEnabled());
+    EXPECT_TRUE (button.getTooltip().contains ("MIDI"));
+    EXPECT_TRUE (panel.getNoteLabel().getText().isEmpty());
+
+    f.mouse().click (button, button.getLocalBounds().getCentre().toFloat());
+    EXPECT_TRUE (f.processor.isNoteTuningEnabled());
+    EXPECT_TRUE (f.processor.isMidiEnabled());
+    EXPECT_TRUE (waitFor ([&] { return f.editor->getFooter().getButtons().midiSwitch->getToggleState(); }));
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 61, 0.8f), 0);
+    f.processor.prepareToPlay (48000.0, 64);
+    f.processor.processBlock (buffer, midi);
+    EXPECT_TRUE (waitFor ([&] { return panel.getNoteLabel().getText() == "C#4"; })) << panel.getNoteLabel().getText();
+    EXPECT_NEAR (f.param ("baseFreq").getValue(), 277.18, 0.01);
+
+    // Legible inside the knob: the label lies within it and is as tall as the panel's captions.
+    EXPECT_TRUE (panel.getFrequencyKnob().getBounds().contains (panel.getNoteLabel().getBounds()));
+    EXPECT_EQ (panel.getNoteLabel().getHeight(), panel.getCaption (0).getHeight());
+
+    f.processor.setNoteTuningEnabled (false);
+    EXPECT_TRUE (waitFor ([&] { return ! button.getToggleState() && panel.getNoteLabel().getText().isEmpty(); }));
+}

@@ -1,0 +1,64 @@
+#include "tool/ToolRunner.h"
+
+#include <gtest/gtest.h>
+
+using namespace tool_tests;
+
+// A MIDI file's notes and bend, at 120 bpm and 480 ticks a quarter note (a tick is 1/960 s), tune the render exactly
+// as the same events fed to the processor on their samples do.
+TEST (ToolRender, MidiFileNotesTuneTheResonators)
+{
+    constexpr double rate = 48000.0;
+    Workspace ws;
+    const auto input = noise (2, 48000, 9);
+    ASSERT_TRUE (writeAudio (ws / "in.wav", input, rate, 24));
+
+    struct Event
+    {
+        int tick;
+        juce::MidiMessage message;
+    };
+
+    const Event events[] = {
+        { 240, juce::MidiMessage::noteOn (1, 45, 0.8f) },   // 0.25 s
+        { 480, juce::MidiMessage::noteOn (1, 52, 0.8f) },   // 0.5 s
+        { 600, juce::MidiMessage::pitchWheel (1, 12288) },  // 0.625 s: one semitone up
+        { 720, juce::MidiMessage::noteOff (1, 52) },        // 0.75 s: back to the held A
+    };
+
+    juce::MidiMessageSequence track, tempo;
+    tempo.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0);
+    juce::MidiBuffer expectedEvents;
+
+    for (const auto& e : events)
+    {
+        track.addEvent (e.message, e.tick);
+        expectedEvents.addEvent (e.message, e.tick * 50); // 48000 / 960 samples a tick
+    }
+
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (480);
+    file.addTrack (tempo);
+    file.addTrack (track);
+    {
+        juce::FileOutputStream out (ws / "melody.mid");
+        ASSERT_TRUE (out.openedOk() && file.writeTo (out));
+    }
+
+    const auto run = runTool ({ "render", "in.wav", "out.wav", "--midi", "melody.mid", "--set", "numModes=60",
+                                "--bits", "32f", "--tail", "0.1" }, ws.folder);
+    ASSERT_EQ (run.status, 0) << run.err;
+    const auto written = readAudio (ws / "out.wav");
+
+    CorvelProcessor processor;
+    processor.getParams().numModes->setValue (skelda::Param::fromHost, nullptr, 60.0);
+    processor.setNoteTuningEnabled (true);
+    const auto expected = renderInProcess (processor, readAudio (ws / "in.wav"), rate, 4800, 512, expectedEvents);
+    EXPECT_LE (maxDifference (written, expected), 1.0e-7f) << "float output";
+    EXPECT_NEAR (processor.getParams().baseFreq->getValue(), 110.0 * std::pow (2.0, 1.0 / 12.0), 1e-3) << "back on the held A, still bent";
+
+    // Without the file the same render differs: the notes did something.
+    CorvelProcessor untuned;
+    untuned.getParams().numModes->setValue (skelda::Param::fromHost, nullptr, 60.0);
+    EXPECT_GT (maxDifference (written, renderInProcess (untuned, readAudio (ws / "in.wav"), rate, 4800)), 1.0e-3f);
+}
