@@ -54,6 +54,28 @@ float CorvelSpectrumBuilder::binLowerEdge (int bin, int numBins) noexcept
     return static_cast<float> (juce::jlimit (double (minimumFrequency), double (maximumFrequency), f));
 }
 
+namespace
+{
+    // Each density bin's lower edge and the curve bin it falls in, computed once when the library loads: a pow and
+    // a log for each of up to 1000 slots were most of a rebuild's cost, which a played note pays on the audio thread.
+    struct DensityBinTables
+    {
+        std::array<float, CorvelSpectrumBuilder::densityBins> lowerEdges {};
+        std::array<int, CorvelSpectrumBuilder::densityBins> curveBins {};
+
+        DensityBinTables()
+        {
+            for (int bin = 0; bin < CorvelSpectrumBuilder::densityBins; ++bin)
+            {
+                lowerEdges[(size_t) bin] = CorvelSpectrumBuilder::binLowerEdge (bin, CorvelSpectrumBuilder::densityBins);
+                curveBins[(size_t) bin] = CorvelSpectrumBuilder::binOf (lowerEdges[(size_t) bin], CorvelSpectrumBuilder::curveBins);
+            }
+        }
+    };
+
+    const DensityBinTables densityBinTables;
+}
+
 //==============================================================================
 void CorvelSpectrumBuilder::setResonatorCount (int n)
 {
@@ -273,13 +295,17 @@ void CorvelSpectrumBuilder::computeSlots (int first, int count)
         const auto slot = static_cast<size_t> (k);
         const auto u = uniforms[slot];
         const auto bin = static_cast<int> (std::lower_bound (cumulative, cumulative + densityBins - 1, u) - cumulative);
-        auto f = binLowerEdge (bin, densityBins);
+        auto f = densityBinTables.lowerEdges[(size_t) bin];
+        auto curveBin = densityBinTables.curveBins[(size_t) bin];
 
         if (relaxation != 0.0f)
+        {
             f += u;
+            curveBin = binOf (f, curveBins);
+        }
 
         spectrum.frequencies[slot] = f;
-        slotCurveBins[slot] = binOf (f, curveBins);
+        slotCurveBins[slot] = curveBin;
         spectrum.gains[slot] = gainOf (slot);
         spectrum.decayTimes[slot] = decayTimeOf (slot);
     }
