@@ -4,11 +4,11 @@ JOBS ?= 2
 OUT ?= out
 PACKAGES = build-essential cmake pkg-config ccache juce-modules-source libhwy-dev \
            libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev libflac-dev libvorbis-dev libogg-dev libexpat1-dev \
-           lv2-dev sordi clang-14 libclang-rt-14-dev llvm-14 libfuzzer-14-dev \
+           lv2-dev lilv-utils lintian sordi clang-14 libclang-rt-14-dev llvm-14 libfuzzer-14-dev \
            xvfb openbox jalv jackd2 x11-utils xdotool imagemagick python3
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build demo install install-content test asan-build test-asan test-tsan fuzz bench clean screenshots
+.PHONY: deps configure build demo install install-content deb test asan-build test-asan test-tsan fuzz bench clean screenshots
 
 # Fresh clones at any path share the compiler cache.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -51,6 +51,12 @@ install: configure install-content
 	cp -r $(BUILD)/Corvel_artefacts/Release/VST3/Corvel.vst3 $(HOME)/.vst3/
 	cp -r $(BUILD)/Corvel_artefacts/Release/LV2/Corvel.lv2 $(HOME)/.lv2/
 	@echo "installed $(HOME)/.vst3/Corvel.vst3 and $(HOME)/.lv2/Corvel.lv2"
+
+# The Debian package: corvel_<version>_amd64.deb in $(BUILD), for `apt install ./corvel_*.deb`.
+deb: configure
+	cmake --build $(BUILD) -j$(JOBS) --target Corvel_VST3 Corvel_LV2 Corvel_Standalone corvel corvel_package_docs
+	cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/corvel_*_amd64.deb
 
 USER_PRESETS ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/Nuvara/Corvel/presets
 

@@ -4,6 +4,13 @@ namespace host
 {
     namespace
     {
+        // The bundles the build made, unless the environment names others (those a package installed).
+        juce::String bundlePath (const char* variable, const char* built)
+        {
+            const auto* given = std::getenv (variable);
+            return given != nullptr && *given != 0 ? juce::String (given) : juce::String (built);
+        }
+
         class HostEnvironment : public testing::Environment
         {
         public:
@@ -61,11 +68,11 @@ namespace host
 
         if (formatName == "VST3")
         {
-            format->findAllTypesForFile (found, CORVEL_VST3_BUNDLE);
+            format->findAllTypesForFile (found, bundlePath ("CORVEL_TEST_VST3_BUNDLE", CORVEL_VST3_BUNDLE));
         }
         else
         {
-            const juce::File bundle (CORVEL_LV2_BUNDLE);
+            const juce::File bundle (bundlePath ("CORVEL_TEST_LV2_BUNDLE", CORVEL_LV2_BUNDLE));
             format->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false, false);
             format->findAllTypesForFile (found, CORVEL_LV2_URI);
         }
