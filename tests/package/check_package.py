@@ -3,7 +3,7 @@
 
 Usage: check_package.py BUILD_DIR HOST_TESTS REPORT
 
-- lintian finds no error in it;
+- apt can resolve its dependencies, and lintian finds no error in it;
 - every file it holds lies where a Debian system expects Corvel's files, and none names the build folder;
 - unpacked into a temporary root, its `corvel` finds the factory presets there, and its VST3 and LV2 bundles load
   and play in the host suite.
@@ -61,6 +61,10 @@ with tempfile.TemporaryDirectory(prefix="corvel-package-") as scratch:
 
     fields = run(["dpkg-deb", "--field", deb, "Package", "Version", "Architecture", "Depends"]).stdout
     check("Depends:" in fields and "libc6" in fields, "no dependencies declared:\n" + fields)
+
+    # apt resolves the declared dependencies from Debian's archive (simulated: nothing is installed).
+    apt = run(["apt-get", "install", "--simulate", "--no-install-recommends", deb])
+    check(apt.returncode == 0 and "Inst corvel" in apt.stdout, "apt cannot install the package:\n" + apt.stdout[-2000:] + apt.stderr[-2000:])
 
     root = scratch / "root"
     check(run(["dpkg-deb", "-x", deb, root]).returncode == 0, "the package does not unpack")
