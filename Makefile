@@ -5,7 +5,7 @@ OUT ?= out
 PACKAGES = build-essential cmake pkg-config ccache juce-modules-source libhwy-dev \
            libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev libflac-dev libvorbis-dev libogg-dev libexpat1-dev \
            lv2-dev lilv-utils lintian sordi clang-14 libclang-rt-14-dev llvm-14 libfuzzer-14-dev \
-           xvfb openbox jalv jackd2 x11-utils xdotool imagemagick python3
+           ardour xvfb openbox jalv jackd2 x11-utils xdotool imagemagick python3
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: deps configure build demo install install-content deb test asan-build test-asan test-tsan fuzz bench clean screenshots
