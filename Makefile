@@ -78,6 +78,8 @@ demo: install install-content
 screenshots: configure
 	cmake --build $(BUILD) -j$(JOBS) --target corvel_screenshots
 	tests/host/with-xvfb.sh $(BUILD)/tools/corvel_screenshots docs/screenshots
+	cmake --build $(BUILD) -j$(JOBS) --target corvel
+	python3 tests/manual/check_manual.py docs/manual.md $(BUILD)/tools/corvel . --write docs/manual
 
 HOST_REPORT = $(BUILD)/tests/host/host-report.txt
 
