@@ -166,8 +166,20 @@ close_session ()
     notes.append("VST3 in Ardour: " + ", ".join(line.split(" ", 2)[-1] for line in out.splitlines() if line.startswith("parameter ")))
     for snapshot in ("wet", "dry"):
         set_session_range(vst3_session / f"{snapshot}.ardour")
-        export = run(["ardour7-export", "-b", "float", "-o", work / f"{snapshot}.wav", vst3_session, snapshot], env)
-        check(export.returncode == 0 and (work / f"{snapshot}.wav").exists(), f"export of {snapshot} failed:\n{export.stdout}{export.stderr}")
+        # ardour7-export itself now and then hangs in its butler thread or dies on a double free, on a loaded machine,
+        # with no plug-in code on any stack: such a run is tried again (and reported), a failure is not.
+        export = None
+        for attempt in range(3):
+            try:
+                export = run(["ardour7-export", "-b", "float", "-o", work / f"{snapshot}.wav", vst3_session, snapshot], env, timeout=120)
+            except subprocess.TimeoutExpired:
+                notes.append(f"ardour7-export of {snapshot} hung (attempt {attempt + 1}); tried again")
+                continue
+            if export.returncode >= 0:
+                break
+            notes.append(f"ardour7-export of {snapshot} died on signal {-export.returncode} (attempt {attempt + 1}); tried again")
+        check(export is not None and export.returncode == 0 and (work / f"{snapshot}.wav").exists(),
+              f"export of {snapshot} failed:\n" + (export.stdout + export.stderr if export else "it hung three times"))
     if failures:
         sys.exit(1)
 

@@ -65,8 +65,8 @@ namespace
             ASSERT_NE (button, nullptr);
             auto mouse = MouseDriver (*editor);
             mouse.move (header(), { 2.0f, 2.0f });
-            runMessageLoop (250);
-            ASSERT_TRUE (button->isShowing()) << button->getName();
+            // They fade in; a loaded machine shows them later.
+            ASSERT_TRUE (waitFor ([button] { return button->isShowing(); })) << button->getName();
             mouse.click (*button, button->getLocalBounds().getCentre().toFloat());
             runMessageLoop (20);
         }
