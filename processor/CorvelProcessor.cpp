@@ -144,7 +144,8 @@ void CorvelProcessor::processMidi (juce::MidiBuffer& midi)
 
 void CorvelProcessor::retune()
 {
-    // The base frequency first: turning the constraint on then places the resonators once, on the new partials.
+    // The base frequency first, so that a constraint switched on here starts from the note's partials. While the
+    // constraint is off this costs two rebuilds, one for each parameter; after that, one per note.
     params.baseFreq->setValue (skelda::Param::fromMidi, nullptr, noteTuning.getFrequency());
 
     if (params.constraintActive->getValue() < 0.5)

@@ -1,5 +1,6 @@
 #include "framework/services/PlatformPaths.h"
 #include "processor/CorvelProcessor.h"
+#include "support/MidiBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +10,7 @@ namespace
 {
     struct MidiInput : testing::Test
     {
-        void play (std::initializer_list<juce::MidiMessage> messages)
-        {
-            juce::MidiBuffer midi;
-
-            for (const auto& m : messages)
-                midi.addEvent (m, 0);
-
-            juce::AudioBuffer<float> buffer (2, 64);
-            buffer.clear();
-            processor.processBlock (buffer, midi);
-        }
+        void play (std::initializer_list<juce::MidiMessage> messages) { testing_support::playSilentBlock (processor, messages); }
 
         const juce::ScopedJuceInitialiser_GUI gui;
         CorvelProcessor processor;

@@ -1,4 +1,5 @@
 #include "processor/CorvelProcessor.h"
+#include "support/MidiBlocks.h"
 
 #include <juce_dsp/juce_dsp.h>
 #include <gtest/gtest.h>
@@ -19,17 +20,7 @@ namespace
             processor.prepareToPlay (48000.0, 64);
         }
 
-        void play (std::initializer_list<MidiMessage> messages)
-        {
-            juce::MidiBuffer midi;
-
-            for (const auto& m : messages)
-                midi.addEvent (m, 0);
-
-            juce::AudioBuffer<float> buffer (2, 64);
-            buffer.clear();
-            processor.processBlock (buffer, midi);
-        }
+        void play (std::initializer_list<MidiMessage> messages) { testing_support::playSilentBlock (processor, messages); }
 
         double baseFreq() const { return params.baseFreq->getValue(); }
 
@@ -79,14 +70,7 @@ TEST_F (NoteTuningFixture, NotesAndBendsSetTheBaseFrequency)
 
     for (const auto& c : cases)
     {
-        juce::MidiBuffer midi;
-
-        for (const auto& m : c.events)
-            midi.addEvent (m, 0);
-
-        juce::AudioBuffer<float> buffer (2, 64);
-        buffer.clear();
-        processor.processBlock (buffer, midi);
+        testing_support::playSilentBlock (processor, c.events);
         EXPECT_NEAR (cents (baseFreq(), c.expected), 0.0, 0.01) << c.what << ": " << baseFreq();
     }
 

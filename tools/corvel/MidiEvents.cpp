@@ -36,7 +36,7 @@ namespace nv::corvel::cli
         return juce::Result::ok();
     }
 
-    void MidiEvents::addToBlock (juce::MidiBuffer& block, juce::int64 start, int length, double sampleRate)
+    void MidiEvents::addToBlock (juce::MidiBuffer& block, juce::int64 start, int length, double sampleRate, int& next) const
     {
         for (; next < sequence.getNumEvents(); ++next)
         {

@@ -27,7 +27,7 @@ namespace nv::corvel::cli
     }
 
     RenderJob::RenderJob (CorvelProcessor& p, std::unique_ptr<SignalSource> s, Settings settingsToUse)
-        : processor (p), source (std::move (s)), settings (std::move (settingsToUse)), midi (settings.midi)
+        : processor (p), source (std::move (s)), settings (std::move (settingsToUse))
     {
         // A mono file keeps the plug-in's mono-input layout, whose two outputs are equal, and stays a mono file.
         const bool stereo = source->getNumChannels() == 2 || source->isGenerated() || settings.monoToStereo;
@@ -41,7 +41,7 @@ namespace nv::corvel::cli
         processor.setPlayConfigDetails (processorInputs, 2, fs, settings.blockSize);
         processor.prepareToPlay (fs, settings.blockSize);
 
-        if (midi.has_value())
+        if (settings.midi.has_value())
             processor.setNoteTuningEnabled (true);
 
         auto tailSeconds = settings.tail.seconds;
@@ -77,6 +77,7 @@ namespace nv::corvel::cli
         juce::AudioBuffer<float> buffer (2, n);
         juce::MidiBuffer block;
         block.ensureSize (4096);
+        int nextEvent = 0;
         juce::int64 quietRun = 0;
         written = 0;
         peak = 0.0f;
@@ -101,8 +102,8 @@ namespace nv::corvel::cli
 
             block.clear();
 
-            if (midi.has_value())
-                midi->addToBlock (block, position, count, fs);
+            if (settings.midi.has_value())
+                settings.midi->addToBlock (block, position, count, fs, nextEvent);
 
             processor.processBlock (buffer, block);
 

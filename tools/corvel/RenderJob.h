@@ -57,7 +57,6 @@ namespace nv::corvel::cli
         CorvelProcessor& processor;
         std::unique_ptr<SignalSource> source;
         const Settings settings;
-        std::optional<MidiEvents> midi;
         int processorInputs = 2, outputChannels = 2;
         juce::int64 expectedLength = 0, written = 0;
         float peak = 0.0f;
