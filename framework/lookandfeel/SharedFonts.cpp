@@ -2,21 +2,31 @@
 
 #include "CorvelBinaryData.h"
 
-#include <memory>
-
 namespace skelda
 {
     namespace
     {
-        struct Typefaces
+        juce::Typeface::Ptr fromMemory (const char* data, int size)
         {
-            juce::Typeface::Ptr regular, bold, mono;
+            return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+        }
+
+        // Kept until JUCE shuts down rather than until the last look-and-feel goes: JUCE's text and glyph caches hold
+        // fonts beyond the editor, so typefaces made afresh at each editor opening would pile up behind them.
+        struct Typefaces : private juce::DeletedAtShutdown
+        {
+            Typefaces();
+            ~Typefaces() override;
+
+            juce::Typeface::Ptr regular { fromMemory (CorvelBinaryData::MontserratRegular_ttf, CorvelBinaryData::MontserratRegular_ttfSize) };
+            juce::Typeface::Ptr bold { fromMemory (CorvelBinaryData::MontserratBold_ttf, CorvelBinaryData::MontserratBold_ttfSize) };
+            juce::Typeface::Ptr mono { fromMemory (CorvelBinaryData::NotoMonoRegular_ttf, CorvelBinaryData::NotoMonoRegular_ttfSize) };
         };
 
         struct Shared
         {
             juce::SpinLock lock;
-            std::unique_ptr<Typefaces> typefaces;
+            Typefaces* typefaces = nullptr;
             int instances = 0;
             int creations = 0;
         };
@@ -27,9 +37,14 @@ namespace skelda
             return s;
         }
 
-        juce::Typeface::Ptr fromMemory (const char* data, int size)
+        Typefaces::Typefaces() { ++shared().creations; }
+
+        Typefaces::~Typefaces()
         {
-            return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+            auto& s = shared();
+            const juce::SpinLock::ScopedLockType sl (s.lock);
+            if (s.typefaces == this)
+                s.typefaces = nullptr;
         }
     } // namespace
 
@@ -37,15 +52,10 @@ namespace skelda
     {
         auto& s = shared();
         const juce::SpinLock::ScopedLockType sl (s.lock);
+        ++s.instances;
 
-        if (s.instances++ == 0)
-        {
-            s.typefaces = std::make_unique<Typefaces>();
-            s.typefaces->regular = fromMemory (CorvelBinaryData::MontserratRegular_ttf, CorvelBinaryData::MontserratRegular_ttfSize);
-            s.typefaces->bold = fromMemory (CorvelBinaryData::MontserratBold_ttf, CorvelBinaryData::MontserratBold_ttfSize);
-            s.typefaces->mono = fromMemory (CorvelBinaryData::NotoMonoRegular_ttf, CorvelBinaryData::NotoMonoRegular_ttfSize);
-            ++s.creations;
-        }
+        if (s.typefaces == nullptr)
+            s.typefaces = new Typefaces();
 
         regular = s.typefaces->regular;
         bold = s.typefaces->bold;
@@ -54,13 +64,9 @@ namespace skelda
 
     SharedFonts::~SharedFonts()
     {
-        regular = bold = mono = nullptr;
-
         auto& s = shared();
         const juce::SpinLock::ScopedLockType sl (s.lock);
-
-        if (--s.instances == 0)
-            s.typefaces.reset();
+        --s.instances;
     }
 
     int SharedFonts::getInstanceCount()

@@ -4,7 +4,7 @@
 
 namespace skelda
 {
-    /** A reference on the three embedded typefaces: the first live reference in the process creates them, the last frees them. */
+    /** A reference on the three embedded typefaces: the first reference in the process creates them; they stay until JUCE shuts down. */
     class SharedFonts
     {
     public:

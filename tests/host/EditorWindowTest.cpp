@@ -203,7 +203,9 @@ TEST_P (HostedEditor, OpensResizesAndClosesTwentyTimesWhileAudioRuns)
     std::optional<AudioThread> audio (std::in_place, plugin, 512);
 
     constexpr int cycles = 20;
-    long residentAfterTwo = 0, heapAfterTwo = 0;
+    // JUCE's text and glyph caches fill over the first openings, up to their caps (about 1.8 MiB here).
+    constexpr int warmUpCycles = 4;
+    long residentAfterWarmUp = 0, heapAfterWarmUp = 0;
     // What the heap holds, besides the resident set: the allocator's free lists move the resident set by a megabyte or
     // two between runs, while the heap in use repeats to within kilobytes.
     const auto heapInUseKiB = [] { const auto m = mallinfo2(); return (long) ((m.uordblks + m.hblkhd) / 1024); };
@@ -224,15 +226,15 @@ TEST_P (HostedEditor, OpensResizesAndClosesTwentyTimesWhileAudioRuns)
                             : Limits { { juce::jmin (widest.minimum.width, result.accepted.minimum.width), juce::jmin (widest.minimum.height, result.accepted.minimum.height) },
                                        { juce::jmax (widest.maximum.width, result.accepted.maximum.width), juce::jmax (widest.maximum.height, result.accepted.maximum.height) } };
 
-        if (cycle == 1)
+        if (cycle == warmUpCycles - 1)
         {
-            residentAfterTwo = residentKiB();
-            heapAfterTwo = heapInUseKiB();
+            residentAfterWarmUp = residentKiB();
+            heapAfterWarmUp = heapInUseKiB();
         }
     }
 
-    const auto residentGrowth = residentKiB() - residentAfterTwo;
-    const auto growth = heapInUseKiB() - heapAfterTwo;
+    const auto residentGrowth = residentKiB() - residentAfterWarmUp;
+    const auto growth = heapInUseKiB() - heapAfterWarmUp;
     const auto blocks = audio->blocks.load();
     const auto nonFinite = audio->nonFiniteBlocks.load();
     audio.reset();
@@ -241,12 +243,13 @@ TEST_P (HostedEditor, OpensResizesAndClosesTwentyTimesWhileAudioRuns)
     EXPECT_EQ (nonFinite, 0) << "of " << blocks << " blocks";
     EXPECT_EQ (loaded.instance->getActiveEditor(), nullptr);
 
-    // Each cycle builds the whole editor with its native windows; 18 cycles leaking 256 KiB each would exceed the bound.
-    constexpr long boundKiB = 4 * 1024;
-    EXPECT_LT (growth, boundKiB) << "the heap grew by " << growth << " KiB from cycle 2 to cycle 20";
+    // Each cycle builds the whole editor with its native windows; once warm it stays within about 150 KiB. Typefaces made
+    // afresh at each opening, kept alive by those caches, grew it by 1 MiB (VST3) and 2 MiB (LV2) here.
+    constexpr long boundKiB = 512;
+    EXPECT_LT (growth, boundKiB) << "the heap grew by " << growth << " KiB from cycle " << warmUpCycles << " to cycle 20";
     report (format + ": editor opened, resized through " + juce::String (std::size (requests)) + " sizes in all and closed " + juce::String (cycles)
             + " times with audio running (" + juce::String (blocks) + " blocks): took sizes " + widest.describe()
-            + "; heap in use grew by " + juce::String (growth) + " KiB, resident set by " + juce::String (residentGrowth) + " KiB from cycle 2 to 20");
+            + "; heap in use grew by " + juce::String (growth) + " KiB, resident set by " + juce::String (residentGrowth) + " KiB from cycle " + juce::String (warmUpCycles) + " to 20");
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedEditor, testing::ValuesIn (formats));

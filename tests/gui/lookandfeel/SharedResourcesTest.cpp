@@ -4,27 +4,35 @@
 
 #include <gtest/gtest.h>
 
-TEST (SharedFonts, TheLastLookAndFeelFreesTheTypefacesAndTheNextCreatesThemAgain)
+TEST (SharedFonts, CreatedOnceAndKeptAcrossLookAndFeelsUntilJuceShutsDown)
 {
-    const juce::ScopedJuceInitialiser_GUI gui;
-    ASSERT_EQ (skelda::SharedFonts::getInstanceCount(), 0) << "another test left a look-and-feel alive";
     const auto creationsBefore = skelda::SharedFonts::getCreationCount();
+    juce::Typeface* firstTypeface = nullptr;
 
     {
-        auto first = std::make_unique<CorvelLookAndFeel>();
-        skelda::SkeldaFlatLookAndFeel second;
+        const juce::ScopedJuceInitialiser_GUI gui;
+        ASSERT_EQ (skelda::SharedFonts::getInstanceCount(), 0) << "another test left a look-and-feel alive";
 
-        EXPECT_EQ (skelda::SharedFonts::getInstanceCount(), 2);
-        EXPECT_EQ (skelda::SharedFonts::getCreationCount(), creationsBefore + 1) << "the second look-and-feel shares them";
-        EXPECT_EQ (first->getRegularFont().getTypefacePtr(), second.getRegularFont().getTypefacePtr());
+        {
+            auto first = std::make_unique<CorvelLookAndFeel>();
+            skelda::SkeldaFlatLookAndFeel second;
 
-        first.reset();
-        EXPECT_TRUE (skelda::SharedFonts::areTypefacesLoaded()) << "one look-and-feel still uses them";
+            EXPECT_EQ (skelda::SharedFonts::getInstanceCount(), 2);
+            EXPECT_EQ (first->getRegularFont().getTypefacePtr(), second.getRegularFont().getTypefacePtr());
+            firstTypeface = first->getRegularFont().getTypefacePtr().get();
+        }
+
+        // An editor closed and opened again must not make new typefaces: JUCE's text caches still hold the old ones.
+        EXPECT_EQ (skelda::SharedFonts::getInstanceCount(), 0);
+        EXPECT_TRUE (skelda::SharedFonts::areTypefacesLoaded());
+        CorvelLookAndFeel reopened;
+        EXPECT_EQ (reopened.getRegularFont().getTypefacePtr().get(), firstTypeface);
+        EXPECT_EQ (skelda::SharedFonts::getCreationCount(), creationsBefore + 1) << "one creation while JUCE runs";
     }
 
-    EXPECT_EQ (skelda::SharedFonts::getInstanceCount(), 0);
-    EXPECT_FALSE (skelda::SharedFonts::areTypefacesLoaded());
+    EXPECT_FALSE (skelda::SharedFonts::areTypefacesLoaded()) << "JUCE's shutdown frees them";
 
+    const juce::ScopedJuceInitialiser_GUI gui;
     CorvelLookAndFeel again;
     EXPECT_TRUE (skelda::SharedFonts::areTypefacesLoaded());
     EXPECT_EQ (skelda::SharedFonts::getCreationCount(), creationsBefore + 2);
