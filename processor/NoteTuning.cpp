@@ -5,6 +5,11 @@
 
 namespace nv::corvel
 {
+    namespace
+    {
+        double frequencyOf (double note) noexcept { return 440.0 * std::exp2 ((note - 69.0) / 12.0); }
+    }
+
     bool NoteTuning::noteOn (int note) noexcept
     {
         if (note < 0 || note > 127)
@@ -55,10 +60,5 @@ namespace nv::corvel
     double NoteTuning::getFrequency() const noexcept
     {
         return lastNote == noNote ? 0.0 : frequencyOf (lastNote + bend);
-    }
-
-    double NoteTuning::frequencyOf (double note) noexcept
-    {
-        return 440.0 * std::exp2 ((note - 69.0) / 12.0);
     }
 }

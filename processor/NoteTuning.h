@@ -28,8 +28,6 @@ namespace nv::corvel
         /** Equal temperament, A4 (69) = 440 Hz, bent; 0 before any note. */
         double getFrequency() const noexcept;
 
-        static double frequencyOf (double note) noexcept;
-
     private:
         std::array<std::uint8_t, 128> held {}; // in press order, oldest first
         int heldCount = 0;

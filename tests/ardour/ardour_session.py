@@ -36,8 +36,7 @@ def check(condition, message):
 
 
 def run(args, env, timeout=300):
-    result = subprocess.run([str(a) for a in args], capture_output=True, text=True, env=env, timeout=timeout)
-    return result
+    return subprocess.run([str(a) for a in args], capture_output=True, text=True, env=env, timeout=timeout)
 
 
 def read_float_wav(path):
@@ -193,7 +192,7 @@ close_session ()
     worst = max((abs(a - b) for a, b in zip(wet[2 * COMPARE_FROM:], expected[2 * COMPARE_FROM:])), default=1.0)
     peak = max(abs(x) for x in wet)
     check(max(abs(x) for x in dry) > 0.01 and peak > 1e-3, f"silent exports (input peak {max(abs(x) for x in dry)}, output {peak})")
-    # Corvel's output does not depend on the block size, yet Ardour's export and the render differ by about 1.4e-5
+    # Corvel's output does not depend on the block size, yet Ardour's export and the render differ by about 1.2e-5
     # (-97 dBFS, -85 dB below this output's peak) all along, with or without the ringing Ardour starts from.
     check(worst <= 1e-4, f"Ardour's export and corvel render differ by {worst:.3g} (output peak {peak:.3g})")
     notes.append(f"VST3 export against corvel render: {len(wet) // 2} samples each, largest difference {worst:.3g} from sample "

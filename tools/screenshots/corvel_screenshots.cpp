@@ -36,8 +36,7 @@ namespace
         return true;
     }
 
-    // The first 300 ms of the demo input, so that the bars glow with what rings.
-    /** The demo input's first 300 ms; the notes arrive with its first block. */
+    // The first 300 ms of the demo input, so that the bars glow with what rings; the notes arrive with its first block.
     void ring (CorvelProcessor& processor, CorvelEditor& editor, const juce::MidiBuffer& notes = {})
     {
         constexpr int blockSize = 480;

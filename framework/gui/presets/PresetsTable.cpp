@@ -19,11 +19,6 @@ namespace skelda
 
         // The framework look-and-feel's own defaults, for look-and-feels that do not know these ids.
         constexpr juce::uint32 defaultSelectedRow = 0xff3a2e10, defaultOddRow = 0xff1a1a1a, defaultEvenRow = 0xff151515, defaultRowText = 0xffc8c8c8;
-
-        bool isUnder (const juce::File& file, const juce::File& root)
-        {
-            return root != juce::File() && file.isAChildOf (root);
-        }
     } // namespace
 
     //==============================================================================
@@ -298,8 +293,7 @@ namespace skelda
 
     bool PresetsTable::isEditable (const juce::String& path) const
     {
-        const juce::File file (path);
-        return ! isUnder (file, manager.getFactoryRoot()) && ! isUnder (file, manager.getDesignerRoot());
+        return ! manager.isFactoryOrDesignerPreset (juce::File (path));
     }
 
     juce::PopupMenu PresetsTable::createMenu (const juce::String& path) const
