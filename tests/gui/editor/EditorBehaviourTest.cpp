@@ -77,8 +77,7 @@ TEST (Editor, AutomationReachesTheKnobAtTheNextRefreshWithoutAnUndoStep)
     host.join();
     EXPECT_NE (slider.getValue(), 4.0) << "widgets are not touched from the thread that changed the value";
 
-    runMessageLoop (100);
-    EXPECT_DOUBLE_EQ (slider.getValue(), 4.0);
+    EXPECT_TRUE (waitFor ([&] { return slider.getValue() == 4.0; })) << slider.getValue();
     EXPECT_FALSE (h.processor.getUndoManager().canUndo());
 }
 

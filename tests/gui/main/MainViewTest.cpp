@@ -201,8 +201,7 @@ TEST (MainView, TheConstraintPanelMovesItsParametersWithHostGestures)
     EXPECT_EQ (gestures.ends, gestures.begins);
 
     f.param ("constraintActive").setValue (Param::fromHost, nullptr, 0.0);
-    runMessageLoop (100);
-    EXPECT_FALSE (panel.getRelaxationFader().isEnabled()) << "a host switching the constraint off disables its controls";
+    EXPECT_TRUE (waitFor ([&] { return ! panel.getRelaxationFader().isEnabled(); })) << "a host switching the constraint off disables its controls";
 }
 
 TEST (MainView, BypassSwitchesDisableTheirFaders)

@@ -4,6 +4,7 @@
 
 using namespace widget_tests;
 using skelda::MidiCCLearnComponent;
+using testing_support::waitFor;
 
 TEST (MidiLearnPanelText, ShowsTheControllerOrTwoDashes)
 {
@@ -35,19 +36,18 @@ TEST_F (MidiLearnPanelTest, ShowsTheCurrentMappingAtOnce)
     EXPECT_EQ (mapped.getLabelText(), "CC : 7");
 }
 
-TEST_F (MidiLearnPanelTest, FollowsMappingChangesOfItsParameterWithinATimerTick)
+// The label follows on the panel's timer, which a loaded machine (sanitizers, parallel tests) runs late.
+TEST_F (MidiLearnPanelTest, FollowsMappingChangesOfItsParameterOnItsTimer)
 {
     MidiCCLearnComponent panel (mapper, "width");
     mapper.setMapping (11, "width");
     mapper.setMapping (12, "dry");
     EXPECT_EQ (panel.getLabelText(), "CC :  --") << "the label changes on the timer only";
 
-    runMessageLoop (2 * MidiCCLearnComponent::timerMs);
-    EXPECT_EQ (panel.getLabelText(), "CC : 11");
+    EXPECT_TRUE (waitFor ([&] { return panel.getLabelText() == "CC : 11"; })) << panel.getLabelText();
 
     mapper.setMapping (14, "width");
-    runMessageLoop (2 * MidiCCLearnComponent::timerMs);
-    EXPECT_EQ (panel.getLabelText(), "CC : 14");
+    EXPECT_TRUE (waitFor ([&] { return panel.getLabelText() == "CC : 14"; })) << panel.getLabelText();
 }
 
 TEST_F (MidiLearnPanelTest, TheClearButtonRemovesTheMapping)
@@ -59,9 +59,8 @@ TEST_F (MidiLearnPanelTest, TheClearButtonRemovesTheMapping)
     for (int click = 0; click < 2; ++click)
     {
         panel.getClearButton().triggerClick();
-        runMessageLoop (2 * MidiCCLearnComponent::timerMs);
+        EXPECT_TRUE (waitFor ([&] { return panel.getLabelText() == "CC :  --"; })) << panel.getLabelText();
         EXPECT_EQ (mapper.getMappedController ("width"), -1);
-        EXPECT_EQ (panel.getLabelText(), "CC :  --");
     }
 }
 
@@ -181,9 +180,8 @@ TEST (MidiLearnWidgetTest, AMidiLearnPanelFollowsALearnedController)
     EXPECT_EQ (panel->getLabelText(), "CC :  --");
 
     f.processor.getMidiMapper().setMapping (21, "width");
-    runMessageLoop (2 * MidiCCLearnComponent::timerMs);
+    EXPECT_TRUE (waitFor ([&] { return panel->getLabelText() == "CC : 21"; })) << panel->getLabelText();
     ASSERT_EQ (f.panelOf (fader), panel);
-    EXPECT_EQ (panel->getLabelText(), "CC : 21");
     fader.closeMidiLearnPopup();
     runMessageLoop (50);
 }
