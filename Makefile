@@ -5,10 +5,11 @@ OUT ?= out
 PACKAGES = build-essential cmake pkg-config ccache juce-modules-source libhwy-dev \
            libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev libflac-dev libvorbis-dev libogg-dev libexpat1-dev \
            lv2-dev lilv-utils lintian sordi clang-14 libclang-rt-14-dev llvm-14 libfuzzer-14-dev \
-           ardour xvfb openbox jalv jackd2 x11-utils xdotool imagemagick python3
+           ardour xvfb openbox jalv jackd2 x11-utils xdotool imagemagick python3 clang-format
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build demo install install-content deb test asan-build test-asan test-tsan fuzz bench clean screenshots
+.PHONY: deps configure build demo install install-content deb check test asan-build test-asan test-tsan fuzz bench clean \
+        screenshots format format-check
 
 # Fresh clones at any path share the compiler cache.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -21,7 +22,7 @@ SANITIZED = -DCMAKE_BUILD_TYPE=Release -DCORVEL_BUILD_BENCH=OFF
 ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0 \
            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-FUZZ_TARGETS = host_state preset_file curve_state clipboard_paste midi_stream curve_file translation_file
+FUZZ_TARGETS = $(shell awk '!/^#/ && NF { print $$1 }' fuzz/targets.txt)
 # A fixed seed and count, so that a run from the committed corpus retraces the same inputs; the time caps a slow machine.
 FUZZ_RUNS ?= 20000
 FUZZ_SECONDS ?= 60
@@ -61,11 +62,7 @@ deb: configure
 USER_PRESETS ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/Nuvara/Corvel/presets
 
 install-content:
-	$(SUDO) mkdir -p "$(CONTENT_DIR)/presets" "$(CONTENT_DIR)/midi" "$(CONTENT_DIR)/curves"
-	$(SUDO) cp -r resources/presets/. "$(CONTENT_DIR)/presets/"
-	$(SUDO) rm -f "$(CONTENT_DIR)/presets/README.md"
-	$(SUDO) cp -r resources/midi/. "$(CONTENT_DIR)/midi/"
-	$(SUDO) cp -r resources/curves/. "$(CONTENT_DIR)/curves/"
+	$(SUDO) cmake -DSOURCE_DIR="$(CURDIR)" -DCONTENT_DIR="$(CONTENT_DIR)" -P cmake/InstallContent.cmake
 	mkdir -p "$(USER_PRESETS)/MIDI Programs"
 	cp -n resources/midi-programs/*.nvpreset "$(USER_PRESETS)/MIDI Programs/"
 	@echo "installed the factory presets, MIDI presets and curves in $(CONTENT_DIR) and the example MIDI Programs bank in $(USER_PRESETS)"
@@ -83,9 +80,25 @@ screenshots: configure
 
 HOST_REPORT = $(BUILD)/tests/host/host-report.txt
 
+# Every C++ source in the repository, in the one style .clang-format describes.
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
+
+format: deps
+	clang-format -i $(FORMAT_FILES)
+
+format-check: deps
+	clang-format --dry-run --Werror $(FORMAT_FILES)
+
+# The fast loop while working: the format, then the unit, tool and GUI tests side by side. The hosts, the package,
+# Ardour, the manual, the sanitizers and the fuzzers are left to `make test`.
+CHECK_TARGETS = corvel_tests corvel_gui_tests corvel_tool_tests corvel corvel_fuzz_replay
+check: configure format-check
+	cmake --build $(BUILD) -j$(JOBS) --target $(CHECK_TARGETS)
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -L '^(unit|tool|gui)$$'
+
 # The whole suite, then the same under AddressSanitizer + UndefinedBehaviorSanitizer with leak checks, then under
 # ThreadSanitizer, then every fuzzer for FUZZ_SECONDS.
-test: build
+test: build format-check
 	rm -f $(HOST_REPORT)
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	@echo "== what the plug-ins showed in a host ==" && sort $(HOST_REPORT)
@@ -97,7 +110,7 @@ asan-build: deps
 
 test-asan: asan-build
 	$(ASAN_ENV) $(ASAN_BUILD)/tests/corvel_tests
-	$(ASAN_ENV) tests/host/with-xvfb.sh $(ASAN_BUILD)/tests/gui/corvel_gui_tests
+	$(ASAN_ENV) tests/host/with-xvfb.sh $(ASAN_BUILD)/tests/corvel_gui_tests
 	$(ASAN_ENV) $(ASAN_BUILD)/tests/tool/corvel_tool_tests
 	$(ASAN_ENV) $(ASAN_BUILD)/fuzz/corvel_fuzz_replay
 

@@ -1,6 +1,7 @@
 #include "BenchRoots.h"
 
-#include "framework/services/PlatformPaths.h"
+#include "framework/utils/PlatformPaths.h"
+#include "processor/CorvelIdentity.h"
 
 #include <unistd.h>
 
@@ -50,8 +51,8 @@ namespace corvel_bench
         root.createDirectory();
         created().roots.add (root);
 
-        const auto system = root.getChildFile ("system").getChildFile (skelda::PlatformPaths::productFolderName);
-        const auto user = root.getChildFile ("data").getChildFile (skelda::PlatformPaths::productFolderName).getChildFile ("presets");
+        const auto system = root.getChildFile ("system").getChildFile (nv::corvel::productIdentity().folderName());
+        const auto user = root.getChildFile ("data").getChildFile (nv::corvel::productIdentity().folderName()).getChildFile ("presets");
         sources.getChildFile ("presets").copyDirectoryTo (system.getChildFile ("presets"));
         system.getChildFile ("presets/README.md").deleteFile();
         sources.getChildFile ("midi").copyDirectoryTo (system.getChildFile ("midi"));

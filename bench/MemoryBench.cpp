@@ -7,6 +7,8 @@
 
 #include <vector>
 
+using namespace nv::corvel;
+
 namespace
 {
     constexpr double sampleRate = 48000.0;

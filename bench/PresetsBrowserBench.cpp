@@ -4,10 +4,12 @@
 
 #include "framework/gui/header/PluginHeaderComponent.h"
 #include "framework/gui/presets/PresetsBrowserTabbedComponent.h"
-#include "framework/services/PlatformPaths.h"
+#include "framework/utils/PlatformPaths.h"
 #include "processor/CorvelProcessor.h"
 
 #include <benchmark/benchmark.h>
+
+using namespace nv::corvel;
 
 namespace
 {

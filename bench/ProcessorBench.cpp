@@ -5,6 +5,8 @@
 
 #include <array>
 
+using namespace nv::corvel;
+
 namespace
 {
     constexpr double sampleRate = 48000.0;

@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace nv::corvel;
+
 namespace
 {
     void rebuildFrequenciesAt1000 (benchmark::State& state)

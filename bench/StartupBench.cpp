@@ -1,10 +1,13 @@
 // Constructing an instance, as a host does for every instance of a project it opens, and the host state.
 #include "BenchRoots.h"
 
-#include "framework/services/PlatformPaths.h"
+#include "framework/utils/PlatformPaths.h"
+#include "processor/CorvelIdentity.h"
 #include "processor/CorvelProcessor.h"
 
 #include <benchmark/benchmark.h>
+
+using namespace nv::corvel;
 
 namespace
 {
@@ -39,7 +42,7 @@ namespace
 
     juce::File installedFactoryPreset (int index)
     {
-        const auto root = skelda::PlatformPaths::getSystemDataFolder().getChildFile (skelda::PlatformPaths::productFolderName).getChildFile ("presets");
+        const auto root = skelda::PlatformPaths::getSystemDataFolder().getChildFile (nv::corvel::productIdentity().folderName()).getChildFile ("presets");
         auto found = root.findChildFiles (juce::File::findFiles, true, "*.nvpreset");
         found.sort();
         return found[index];

@@ -30,9 +30,10 @@ install(CODE "
 install(FILES resources/linux/corvel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES resources/linux/corvel.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-install(DIRECTORY resources/presets/ DESTINATION ${CORVEL_CONTENT_DIR}/presets PATTERN README.md EXCLUDE)
-install(DIRECTORY resources/midi/ DESTINATION ${CORVEL_CONTENT_DIR}/midi)
-install(DIRECTORY resources/curves/ DESTINATION ${CORVEL_CONTENT_DIR}/curves)
+install(CODE "
+    set(SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")
+    set(CONTENT_DIR \"\${CMAKE_INSTALL_PREFIX}/${CORVEL_CONTENT_DIR}\")
+    include(\"${PROJECT_SOURCE_DIR}/cmake/InstallContent.cmake\")")
 
 # The licences in Debian's copyright format, with the font licence's full text, which Debian does not ship.
 file(READ resources/fonts/OFL.txt CORVEL_OFL_TEXT)

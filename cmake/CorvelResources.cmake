@@ -1,4 +1,5 @@
-# Fonts and translation tables embedded into the product library; included from the root CMakeLists.txt.
+# Fonts and translation tables embedded into the product, which hands them to the framework with its identity;
+# included from the root CMakeLists.txt.
 set (CORVEL_FONTS_DIR "${CMAKE_CURRENT_SOURCE_DIR}/resources/fonts")
 set (CORVEL_TRANSLATIONS_DIR "${CMAKE_CURRENT_SOURCE_DIR}/resources/translations")
 
@@ -22,7 +23,7 @@ juce_add_binary_data (corvel_binary_data
 add_custom_command (OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_corvel_binary_data/JuceLibraryCode/BinaryData1.cpp"
                     APPEND DEPENDS ${CORVEL_TRANSLATION_TABLES})
 
-# The product library is linked into shared plug-in modules.
+# Linked into the shared plug-in modules.
 set_target_properties (corvel_binary_data PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 include ("${CMAKE_CURRENT_LIST_DIR}/CorvelTranslationKeys.cmake")

@@ -1,5 +1,5 @@
 # The texts the code translates, collected from the sources at build time into a header that the tests compare
-# with the translation tables. It sits in an include folder of the product library, which every test target shares.
+# with the translation tables. Test targets that compare them link corvel_translation_keys.
 find_package (Python3 REQUIRED COMPONENTS Interpreter)
 
 set (CORVEL_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
@@ -18,5 +18,7 @@ add_custom_command (OUTPUT "${CORVEL_TRANSLATION_KEYS_HEADER}"
     COMMENT "Collecting the translated texts"
     VERBATIM)
 
-target_sources (Corvel PRIVATE "${CORVEL_TRANSLATION_KEYS_HEADER}")
-target_include_directories (Corvel PRIVATE "${CORVEL_GENERATED_DIR}")
+add_custom_target (corvel_translation_keys_header DEPENDS "${CORVEL_TRANSLATION_KEYS_HEADER}")
+add_library (corvel_translation_keys INTERFACE)
+target_include_directories (corvel_translation_keys INTERFACE "${CORVEL_GENERATED_DIR}")
+add_dependencies (corvel_translation_keys corvel_translation_keys_header)

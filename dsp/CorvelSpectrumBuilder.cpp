@@ -4,361 +4,364 @@
 #include <cmath>
 #include <thread>
 
-CorvelSpectrumBuilder::CorvelSpectrumBuilder()
-    : densityFunction ("densityFunction", minimumFrequency, maximumFrequency, true, 0.0f, 1.0f, false),
-      decayFunction ("decayFunction", minimumFrequency, maximumFrequency, true, 10.0f, 200.0f, false),
-      amplitudeFunction ("amplitudeFunction", minimumFrequency, maximumFrequency, true, 0.0f, 1.0f, false)
+namespace nv::corvel
 {
-    // Ten strata per ten consecutive slots, visited so that neighbouring slots land far apart.
-    static constexpr float strata[] = { 0.0f, 0.5f, 0.1f, 0.6f, 0.2f, 0.7f, 0.3f, 0.8f, 0.4f, 0.9f };
-    juce::Random random (4180);
-
-    for (int stratum = 0; stratum < 10; ++stratum)
-        for (int k = stratum; k < maxSlots; k += 10)
-            uniforms[static_cast<size_t> (k)] = strata[stratum] + 0.1f * random.nextFloat();
-
-    spectrum.frequencies.fill (100.0f);
-    spectrum.gains.fill (0.0f);
-    spectrum.decayTimes.fill (1.0f);
-    constraintMask.fill (1.0f);
-
-    for (auto* f : { &densityFunction, &decayFunction, &amplitudeFunction })
-        f->addListener (this);
-
-    sampleDensityCurve();
-    rebuildFrequencies();
-    decayFunction.sample (decaySamples.data(), curveBins);
-    rebuildDecays (false);
-    amplitudeFunction.sample (amplitudeSamples.data(), curveBins);
-    rebuildGains();
-    publish();
-}
-
-CorvelSpectrumBuilder::~CorvelSpectrumBuilder()
-{
-    for (auto* f : { &densityFunction, &decayFunction, &amplitudeFunction })
-        f->removeListener (this);
-}
-
-int CorvelSpectrumBuilder::binOf (float hz, int numBins) noexcept
-{
-    static const double logRange = std::log (double (maximumFrequency) / minimumFrequency);
-    const auto x = juce::jlimit (0.0, 1.0, std::log (double (hz) / minimumFrequency) / logRange);
-    // The nudge keeps a bin's own lower edge, rounded to float, inside that bin.
-    return juce::jmin (numBins - 1, static_cast<int> (std::floor (x * numBins + 1.0e-3)));
-}
-
-float CorvelSpectrumBuilder::binLowerEdge (int bin, int numBins) noexcept
-{
-    const auto f = minimumFrequency * std::pow (1000.0, double (bin) / numBins);
-    return static_cast<float> (juce::jlimit (double (minimumFrequency), double (maximumFrequency), f));
-}
-
-namespace
-{
-    // Each density bin's lower edge and the curve bin it falls in, computed once when the library loads: a pow and
-    // a log for each of up to 1000 slots were most of a rebuild's cost, which a played note pays on the audio thread.
-    struct DensityBinTables
+    CorvelSpectrumBuilder::CorvelSpectrumBuilder()
+        : densityFunction ("densityFunction", minimumFrequency, maximumFrequency, true, 0.0f, 1.0f, false),
+          decayFunction ("decayFunction", minimumFrequency, maximumFrequency, true, 10.0f, 200.0f, false),
+          amplitudeFunction ("amplitudeFunction", minimumFrequency, maximumFrequency, true, 0.0f, 1.0f, false)
     {
-        std::array<float, CorvelSpectrumBuilder::densityBins> lowerEdges {};
-        std::array<int, CorvelSpectrumBuilder::densityBins> curveBins {};
+        // Ten strata per ten consecutive slots, visited so that neighbouring slots land far apart.
+        static constexpr float strata[] = { 0.0f, 0.5f, 0.1f, 0.6f, 0.2f, 0.7f, 0.3f, 0.8f, 0.4f, 0.9f };
+        juce::Random random (4180);
 
-        DensityBinTables()
-        {
-            for (int bin = 0; bin < CorvelSpectrumBuilder::densityBins; ++bin)
-            {
-                lowerEdges[(size_t) bin] = CorvelSpectrumBuilder::binLowerEdge (bin, CorvelSpectrumBuilder::densityBins);
-                curveBins[(size_t) bin] = CorvelSpectrumBuilder::binOf (lowerEdges[(size_t) bin], CorvelSpectrumBuilder::curveBins);
-            }
-        }
-    };
+        for (int stratum = 0; stratum < 10; ++stratum)
+            for (int k = stratum; k < maxSlots; k += 10)
+                uniforms[static_cast<size_t> (k)] = strata[stratum] + 0.1f * random.nextFloat();
 
-    const DensityBinTables densityBinTables;
-}
+        spectrum.frequencies.fill (100.0f);
+        spectrum.gains.fill (0.0f);
+        spectrum.decayTimes.fill (1.0f);
+        constraintMask.fill (1.0f);
 
-//==============================================================================
-void CorvelSpectrumBuilder::setResonatorCount (int n)
-{
-    requestedCount.store (juce::jlimit (0, maxSlots, n));
-    request (countWork);
-}
+        for (auto* f : { &densityFunction, &decayFunction, &amplitudeFunction })
+            f->addListener (this);
 
-void CorvelSpectrumBuilder::setConstraintOff (bool off)
-{
-    requestedConstraintOff.store (off);
-    request (frequenciesWork);
-}
-
-void CorvelSpectrumBuilder::setRelaxation (float normalised)
-{
-    requestedRelaxation.store (normalised);
-    request (constraintWork);
-}
-
-void CorvelSpectrumBuilder::setBaseFrequency (float hz)
-{
-    requestedBaseFrequency.store (hz);
-    request (constraintWork);
-}
-
-void CorvelSpectrumBuilder::setInharmonicity (float value)
-{
-    requestedInharmonicity.store (value);
-    request (constraintWork);
-}
-
-void CorvelSpectrumBuilder::setMasterDecay (float seconds)
-{
-    requestedMasterDecay.store (seconds);
-    request (masterDecayWork);
-}
-
-void CorvelSpectrumBuilder::setUpperFrequencyLimit (float hz)
-{
-    requestedUpperLimit.store (hz);
-    request (constraintWork);
-}
-
-nv::corvel::Spectrum CorvelSpectrumBuilder::getSpectrum()
-{
-    lockForMessageThread();
-    auto copy = spectrum;
-    unlockAndRunPending();
-    return copy;
-}
-
-int CorvelSpectrumBuilder::getPartialCount()
-{
-    lockForMessageThread();
-    const auto n = partialCount;
-    unlockAndRunPending();
-    return n;
-}
-
-//==============================================================================
-void CorvelSpectrumBuilder::request (int work)
-{
-    pendingWork.fetch_or (work);
-
-    // Whoever holds `busy` picks up pending work before and after releasing it, so nothing is lost.
-    while (pendingWork.load() != 0)
-    {
-        if (busy.exchange (true))
-            return;
-
-        runPendingWork();
-        busy.store (false);
-    }
-}
-
-void CorvelSpectrumBuilder::lockForMessageThread()
-{
-    while (busy.exchange (true))
-        std::this_thread::yield();
-}
-
-void CorvelSpectrumBuilder::unlockAndRunPending()
-{
-    runPendingWork();
-    busy.store (false);
-    request (0);
-}
-
-void CorvelSpectrumBuilder::runPendingWork()
-{
-    for (auto work = pendingWork.exchange (0); work != 0; work = pendingWork.exchange (0))
-    {
-        constraintOff = requestedConstraintOff.load();
-        relaxation = requestedRelaxation.load();
-        baseFrequency = requestedBaseFrequency.load();
-        inharmonicity = requestedInharmonicity.load();
-        masterDecay = requestedMasterDecay.load();
-        upperFrequencyLimit = requestedUpperLimit.load();
-
-        if (work & constraintWork)
-            rebuildConstraint();
-        else if (work & frequenciesWork)
-            rebuildFrequencies();
-
-        if (work & countWork)
-            setCount (requestedCount.load());
-
-        if (work & masterDecayWork)
-            rebuildDecays (true);
-
-        publish();
-    }
-}
-
-void CorvelSpectrumBuilder::functionChanged (skelda::SkeldaFunction* f)
-{
-    lockForMessageThread();
-
-    if (f == &densityFunction)
-    {
         sampleDensityCurve();
         rebuildFrequencies();
-    }
-    else if (f == &decayFunction)
-    {
         decayFunction.sample (decaySamples.data(), curveBins);
         rebuildDecays (false);
-    }
-    else if (f == &amplitudeFunction)
-    {
         amplitudeFunction.sample (amplitudeSamples.data(), curveBins);
         rebuildGains();
+        publish();
     }
 
-    publish();
-    unlockAndRunPending();
-
-    if (changeCounter != nullptr)
+    CorvelSpectrumBuilder::~CorvelSpectrumBuilder()
     {
-        const auto next = changeCounter->getValue() + 1.0;
-        changeCounter->setValue (skelda::Param::fromState, nullptr, next >= 100.0 ? 0.0 : next);
-    }
-}
-
-//==============================================================================
-void CorvelSpectrumBuilder::sampleDensityCurve()
-{
-    if (densityFunction.getNumPoints() > 3)
-        densityFunction.sample (densityCurveSamples.data(), densityBins);
-    else
-        densityCurveSamples.fill (1.0f);
-}
-
-void CorvelSpectrumBuilder::rebuildConstraint()
-{
-    constraintMask.fill (0.0f);
-
-    const auto c = static_cast<int> (std::floor (upperFrequencyLimit / baseFrequency));
-    const auto maximumPartials = juce::jlimit (0, maxSlots, c);
-    const auto b = inharmonicity * inharmonicity * inharmonicity;
-    partialCount = 0;
-
-    for (int n = 1; n <= maximumPartials; ++n)
-    {
-        const auto m = static_cast<float> (n - 1);
-        const auto f = static_cast<float> (n) * baseFrequency * std::sqrt (1.0f + b * m * m);
-
-        if (f >= maximumFrequency)
-            break;
-
-        partials[static_cast<size_t> (partialCount++)] = f;
+        for (auto* f : { &densityFunction, &decayFunction, &amplitudeFunction })
+            f->removeListener (this);
     }
 
-    for (int i = 0; i < partialCount; ++i)
+    int CorvelSpectrumBuilder::binOf (float hz, int numBins) noexcept
     {
-        const auto lower = partials[static_cast<size_t> (i)];
-        const auto next = i + 1 < partialCount ? partials[static_cast<size_t> (i + 1)] : maximumFrequency;
-        const auto upper = lower + relaxation * (next - lower);
-
-        for (int bin = binOf (lower, densityBins); bin <= binOf (upper, densityBins); ++bin)
-            constraintMask[static_cast<size_t> (bin)] = 1.0f;
+        static const double logRange = std::log (double (maximumFrequency) / minimumFrequency);
+        const auto x = juce::jlimit (0.0, 1.0, std::log (double (hz) / minimumFrequency) / logRange);
+        // The nudge keeps a bin's own lower edge, rounded to float, inside that bin.
+        return juce::jmin (numBins - 1, static_cast<int> (std::floor (x * numBins + 1.0e-3)));
     }
 
-    rebuildFrequencies();
-}
-
-void CorvelSpectrumBuilder::rebuildFrequencies()
-{
-    float sum = 0.0f;
-
-    for (size_t j = 0; j < densityBins; ++j)
+    float CorvelSpectrumBuilder::binLowerEdge (int bin, int numBins) noexcept
     {
-        densitySamples[j] = densityCurveSamples[j] * (constraintOff ? 1.0f : constraintMask[j]);
-        sum += densitySamples[j];
+        const auto f = minimumFrequency * std::pow (1000.0, double (bin) / numBins);
+        return static_cast<float> (juce::jlimit (double (minimumFrequency), double (maximumFrequency), f));
     }
 
-    if (sum == 0.0f)
+    namespace
     {
-        densitySamples.fill (1.0f);
-        sum = float (densityBins);
-    }
-
-    cumulativeDensity[0] = densitySamples[0] / sum;
-
-    for (size_t j = 1; j < densityBins; ++j)
-        cumulativeDensity[j] = cumulativeDensity[j - 1] + densitySamples[j] / sum;
-
-    computeSlots (0, spectrum.resonatorCount);
-}
-
-void CorvelSpectrumBuilder::computeSlots (int first, int count)
-{
-    const auto* cumulative = cumulativeDensity.data();
-
-    for (int k = first; k < first + count; ++k)
-    {
-        const auto slot = static_cast<size_t> (k);
-        const auto u = uniforms[slot];
-        const auto bin = static_cast<int> (std::lower_bound (cumulative, cumulative + densityBins - 1, u) - cumulative);
-        auto f = densityBinTables.lowerEdges[(size_t) bin];
-        auto curveBin = densityBinTables.curveBins[(size_t) bin];
-
-        if (relaxation != 0.0f)
+        // Each density bin's lower edge and the curve bin it falls in, computed once when the library loads: a pow and
+        // a log for each of up to 1000 slots were most of a rebuild's cost, which a played note pays on the audio thread.
+        struct DensityBinTables
         {
-            f += u;
-            curveBin = binOf (f, curveBins);
+            std::array<float, CorvelSpectrumBuilder::densityBins> lowerEdges {};
+            std::array<int, CorvelSpectrumBuilder::densityBins> curveBins {};
+
+            DensityBinTables()
+            {
+                for (int bin = 0; bin < CorvelSpectrumBuilder::densityBins; ++bin)
+                {
+                    lowerEdges[(size_t) bin] = CorvelSpectrumBuilder::binLowerEdge (bin, CorvelSpectrumBuilder::densityBins);
+                    curveBins[(size_t) bin] = CorvelSpectrumBuilder::binOf (lowerEdges[(size_t) bin], CorvelSpectrumBuilder::curveBins);
+                }
+            }
+        };
+
+        const DensityBinTables densityBinTables;
+    }
+
+    //==============================================================================
+    void CorvelSpectrumBuilder::setResonatorCount (int n)
+    {
+        requestedCount.store (juce::jlimit (0, maxSlots, n));
+        request (countWork);
+    }
+
+    void CorvelSpectrumBuilder::setConstraintOff (bool off)
+    {
+        requestedConstraintOff.store (off);
+        request (frequenciesWork);
+    }
+
+    void CorvelSpectrumBuilder::setRelaxation (float normalised)
+    {
+        requestedRelaxation.store (normalised);
+        request (constraintWork);
+    }
+
+    void CorvelSpectrumBuilder::setBaseFrequency (float hz)
+    {
+        requestedBaseFrequency.store (hz);
+        request (constraintWork);
+    }
+
+    void CorvelSpectrumBuilder::setInharmonicity (float value)
+    {
+        requestedInharmonicity.store (value);
+        request (constraintWork);
+    }
+
+    void CorvelSpectrumBuilder::setMasterDecay (float seconds)
+    {
+        requestedMasterDecay.store (seconds);
+        request (masterDecayWork);
+    }
+
+    void CorvelSpectrumBuilder::setUpperFrequencyLimit (float hz)
+    {
+        requestedUpperLimit.store (hz);
+        request (constraintWork);
+    }
+
+    nv::corvel::Spectrum CorvelSpectrumBuilder::getSpectrum()
+    {
+        lockForMessageThread();
+        auto copy = spectrum;
+        unlockAndRunPending();
+        return copy;
+    }
+
+    int CorvelSpectrumBuilder::getPartialCount()
+    {
+        lockForMessageThread();
+        const auto n = partialCount;
+        unlockAndRunPending();
+        return n;
+    }
+
+    //==============================================================================
+    void CorvelSpectrumBuilder::request (int work)
+    {
+        pendingWork.fetch_or (work);
+
+        // Whoever holds `busy` picks up pending work before and after releasing it, so nothing is lost.
+        while (pendingWork.load() != 0)
+        {
+            if (busy.exchange (true))
+                return;
+
+            runPendingWork();
+            busy.store (false);
+        }
+    }
+
+    void CorvelSpectrumBuilder::lockForMessageThread()
+    {
+        while (busy.exchange (true))
+            std::this_thread::yield();
+    }
+
+    void CorvelSpectrumBuilder::unlockAndRunPending()
+    {
+        runPendingWork();
+        busy.store (false);
+        request (0);
+    }
+
+    void CorvelSpectrumBuilder::runPendingWork()
+    {
+        for (auto work = pendingWork.exchange (0); work != 0; work = pendingWork.exchange (0))
+        {
+            constraintOff = requestedConstraintOff.load();
+            relaxation = requestedRelaxation.load();
+            baseFrequency = requestedBaseFrequency.load();
+            inharmonicity = requestedInharmonicity.load();
+            masterDecay = requestedMasterDecay.load();
+            upperFrequencyLimit = requestedUpperLimit.load();
+
+            if (work & constraintWork)
+                rebuildConstraint();
+            else if (work & frequenciesWork)
+                rebuildFrequencies();
+
+            if (work & countWork)
+                setCount (requestedCount.load());
+
+            if (work & masterDecayWork)
+                rebuildDecays (true);
+
+            publish();
+        }
+    }
+
+    void CorvelSpectrumBuilder::functionChanged (skelda::SkeldaFunction* f)
+    {
+        lockForMessageThread();
+
+        if (f == &densityFunction)
+        {
+            sampleDensityCurve();
+            rebuildFrequencies();
+        }
+        else if (f == &decayFunction)
+        {
+            decayFunction.sample (decaySamples.data(), curveBins);
+            rebuildDecays (false);
+        }
+        else if (f == &amplitudeFunction)
+        {
+            amplitudeFunction.sample (amplitudeSamples.data(), curveBins);
+            rebuildGains();
         }
 
-        spectrum.frequencies[slot] = f;
-        slotCurveBins[slot] = curveBin;
-        spectrum.gains[slot] = gainOf (slot);
-        spectrum.decayTimes[slot] = decayTimeOf (slot);
+        publish();
+        unlockAndRunPending();
+
+        if (changeCounter != nullptr)
+        {
+            const auto next = changeCounter->getValue() + 1.0;
+            changeCounter->setValue (skelda::Param::fromState, nullptr, next >= 100.0 ? 0.0 : next);
+        }
     }
 
-    notify ([this] (Listener& l) { l.gainsChanged (this); });
-    notify ([this] (Listener& l) { l.decaysChanged (this, false); });
-    notify ([this] (Listener& l) { l.frequenciesChanged (this); });
-    notify ([this] (Listener& l) { l.spectrumChanged (this); });
-}
+    //==============================================================================
+    void CorvelSpectrumBuilder::sampleDensityCurve()
+    {
+        if (densityFunction.getNumPoints() > 3)
+            densityFunction.sample (densityCurveSamples.data(), densityBins);
+        else
+            densityCurveSamples.fill (1.0f);
+    }
 
-float CorvelSpectrumBuilder::decayTimeOf (size_t slot) const noexcept
-{
-    return (decaySamples[static_cast<size_t> (slotCurveBins[slot])] * 1.9f + 0.1f) * masterDecay;
-}
+    void CorvelSpectrumBuilder::rebuildConstraint()
+    {
+        constraintMask.fill (0.0f);
 
-float CorvelSpectrumBuilder::gainOf (size_t slot) const noexcept
-{
-    return amplitudeSamples[static_cast<size_t> (slotCurveBins[slot])];
-}
+        const auto c = static_cast<int> (std::floor (upperFrequencyLimit / baseFrequency));
+        const auto maximumPartials = juce::jlimit (0, maxSlots, c);
+        const auto b = inharmonicity * inharmonicity * inharmonicity;
+        partialCount = 0;
 
-void CorvelSpectrumBuilder::rebuildDecays (bool causedByMasterDecay)
-{
-    for (size_t k = 0; k < static_cast<size_t> (spectrum.resonatorCount); ++k)
-        spectrum.decayTimes[k] = decayTimeOf (k);
+        for (int n = 1; n <= maximumPartials; ++n)
+        {
+            const auto m = static_cast<float> (n - 1);
+            const auto f = static_cast<float> (n) * baseFrequency * std::sqrt (1.0f + b * m * m);
 
-    notify ([this, causedByMasterDecay] (Listener& l) { l.decaysChanged (this, causedByMasterDecay); });
-    notify ([this] (Listener& l) { l.spectrumChanged (this); });
-}
+            if (f >= maximumFrequency)
+                break;
 
-void CorvelSpectrumBuilder::rebuildGains()
-{
-    for (size_t k = 0; k < static_cast<size_t> (spectrum.resonatorCount); ++k)
-        spectrum.gains[k] = gainOf (k);
+            partials[static_cast<size_t> (partialCount++)] = f;
+        }
 
-    notify ([this] (Listener& l) { l.gainsChanged (this); });
-    notify ([this] (Listener& l) { l.spectrumChanged (this); });
-}
+        for (int i = 0; i < partialCount; ++i)
+        {
+            const auto lower = partials[static_cast<size_t> (i)];
+            const auto next = i + 1 < partialCount ? partials[static_cast<size_t> (i + 1)] : maximumFrequency;
+            const auto upper = lower + relaxation * (next - lower);
 
-void CorvelSpectrumBuilder::setCount (int n)
-{
-    if (n > spectrum.resonatorCount)
-        computeSlots (spectrum.resonatorCount, n - spectrum.resonatorCount);
+            for (int bin = binOf (lower, densityBins); bin <= binOf (upper, densityBins); ++bin)
+                constraintMask[static_cast<size_t> (bin)] = 1.0f;
+        }
 
-    spectrum.resonatorCount = n;
-    notify ([this] (Listener& l) { l.resonatorCountChanged (this); });
-    notify ([this] (Listener& l) { l.spectrumChanged (this); });
-}
+        rebuildFrequencies();
+    }
 
-void CorvelSpectrumBuilder::publish()
-{
-    spectrum.masterDecay = masterDecay;
-    published.writeBuffer() = spectrum;
-    published.publish();
-    displayed.writeBuffer() = spectrum;
-    displayed.publish();
-}
+    void CorvelSpectrumBuilder::rebuildFrequencies()
+    {
+        float sum = 0.0f;
+
+        for (size_t j = 0; j < densityBins; ++j)
+        {
+            densitySamples[j] = densityCurveSamples[j] * (constraintOff ? 1.0f : constraintMask[j]);
+            sum += densitySamples[j];
+        }
+
+        if (sum == 0.0f)
+        {
+            densitySamples.fill (1.0f);
+            sum = float (densityBins);
+        }
+
+        cumulativeDensity[0] = densitySamples[0] / sum;
+
+        for (size_t j = 1; j < densityBins; ++j)
+            cumulativeDensity[j] = cumulativeDensity[j - 1] + densitySamples[j] / sum;
+
+        computeSlots (0, spectrum.resonatorCount);
+    }
+
+    void CorvelSpectrumBuilder::computeSlots (int first, int count)
+    {
+        const auto* cumulative = cumulativeDensity.data();
+
+        for (int k = first; k < first + count; ++k)
+        {
+            const auto slot = static_cast<size_t> (k);
+            const auto u = uniforms[slot];
+            const auto bin = static_cast<int> (std::lower_bound (cumulative, cumulative + densityBins - 1, u) - cumulative);
+            auto f = densityBinTables.lowerEdges[(size_t) bin];
+            auto curveBin = densityBinTables.curveBins[(size_t) bin];
+
+            if (relaxation != 0.0f)
+            {
+                f += u;
+                curveBin = binOf (f, curveBins);
+            }
+
+            spectrum.frequencies[slot] = f;
+            slotCurveBins[slot] = curveBin;
+            spectrum.gains[slot] = gainOf (slot);
+            spectrum.decayTimes[slot] = decayTimeOf (slot);
+        }
+
+        notify ([this] (Listener& l) { l.gainsChanged (this); });
+        notify ([this] (Listener& l) { l.decaysChanged (this, false); });
+        notify ([this] (Listener& l) { l.frequenciesChanged (this); });
+        notify ([this] (Listener& l) { l.spectrumChanged (this); });
+    }
+
+    float CorvelSpectrumBuilder::decayTimeOf (size_t slot) const noexcept
+    {
+        return (decaySamples[static_cast<size_t> (slotCurveBins[slot])] * 1.9f + 0.1f) * masterDecay;
+    }
+
+    float CorvelSpectrumBuilder::gainOf (size_t slot) const noexcept
+    {
+        return amplitudeSamples[static_cast<size_t> (slotCurveBins[slot])];
+    }
+
+    void CorvelSpectrumBuilder::rebuildDecays (bool causedByMasterDecay)
+    {
+        for (size_t k = 0; k < static_cast<size_t> (spectrum.resonatorCount); ++k)
+            spectrum.decayTimes[k] = decayTimeOf (k);
+
+        notify ([this, causedByMasterDecay] (Listener& l) { l.decaysChanged (this, causedByMasterDecay); });
+        notify ([this] (Listener& l) { l.spectrumChanged (this); });
+    }
+
+    void CorvelSpectrumBuilder::rebuildGains()
+    {
+        for (size_t k = 0; k < static_cast<size_t> (spectrum.resonatorCount); ++k)
+            spectrum.gains[k] = gainOf (k);
+
+        notify ([this] (Listener& l) { l.gainsChanged (this); });
+        notify ([this] (Listener& l) { l.spectrumChanged (this); });
+    }
+
+    void CorvelSpectrumBuilder::setCount (int n)
+    {
+        if (n > spectrum.resonatorCount)
+            computeSlots (spectrum.resonatorCount, n - spectrum.resonatorCount);
+
+        spectrum.resonatorCount = n;
+        notify ([this] (Listener& l) { l.resonatorCountChanged (this); });
+        notify ([this] (Listener& l) { l.spectrumChanged (this); });
+    }
+
+    void CorvelSpectrumBuilder::publish()
+    {
+        spectrum.masterDecay = masterDecay;
+        published.writeBuffer() = spectrum;
+        published.publish();
+        displayed.writeBuffer() = spectrum;
+        displayed.publish();
+    }
+} // namespace nv::corvel

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/services/TripleBuffer.h"
+#include "framework/utils/TripleBuffer.h"
 #include "framework/params/Param.h"
 #include "framework/params/SkeldaFunction.h"
 
@@ -20,147 +20,147 @@ namespace nv::corvel
         int resonatorCount = 0;
         float masterDecay = 1.0f; // seconds: the decay times' reference
     };
-}
 
-/** Places the resonators from the three curves, the resonator count, the master decay and the spectral constraint.
+    /** Places the resonators from the three curves, the resonator count, the master decay and the spectral constraint.
 
-    Rebuilds run on the thread that asks for them, one at a time: a thread that finds another rebuild running
-    leaves its request to that rebuild instead of waiting, so the audio thread never blocks. Curves are sampled
-    only on the message thread; parameter-driven rebuilds work from those samples. Every finished rebuild is
-    published as a whole to the audio thread.
-*/
-class CorvelSpectrumBuilder : private skelda::SkeldaFunction::Listener
-{
-public:
-    static constexpr int maxSlots = nv::corvel::Spectrum::maxSlots;
-    static constexpr int densityBins = 5000, curveBins = 500;
-    static constexpr float minimumFrequency = 20.0f, maximumFrequency = 20000.0f;
-
-    /** Told after rebuilds, on the thread that ran them. */
-    class Listener
+        Rebuilds run on the thread that asks for them, one at a time: a thread that finds another rebuild running
+        leaves its request to that rebuild instead of waiting, so the audio thread never blocks. Curves are sampled
+        only on the message thread; parameter-driven rebuilds work from those samples. Every finished rebuild is
+        published as a whole to the audio thread.
+    */
+    class CorvelSpectrumBuilder : private skelda::SkeldaFunction::Listener
     {
     public:
-        virtual ~Listener() = default;
-        virtual void frequenciesChanged (CorvelSpectrumBuilder*) {}
-        virtual void decaysChanged (CorvelSpectrumBuilder*, bool /*causedByMasterDecay*/) {}
-        virtual void gainsChanged (CorvelSpectrumBuilder*) {}
-        virtual void resonatorCountChanged (CorvelSpectrumBuilder*) {}
-        virtual void spectrumChanged (CorvelSpectrumBuilder*) {}
-    };
+        static constexpr int maxSlots = Spectrum::maxSlots;
+        static constexpr int densityBins = 5000, curveBins = 500;
+        static constexpr float minimumFrequency = 20.0f, maximumFrequency = 20000.0f;
 
-    CorvelSpectrumBuilder();
-    ~CorvelSpectrumBuilder() override;
-
-    skelda::SkeldaFunction& getDensityFunction() noexcept { return densityFunction; }
-    skelda::SkeldaFunction& getDecayFunction() noexcept { return decayFunction; }
-    skelda::SkeldaFunction& getAmplitudeFunction() noexcept { return amplitudeFunction; }
-
-    void addListener (Listener* l) { listeners.addIfNotAlreadyThere (l); }
-    void removeListener (Listener* l) { listeners.removeFirstMatchingValue (l); }
-
-    /** Advanced with notification type 4 after every curve edit, so hosts see the project change. */
-    void setChangeCounter (skelda::Param* counter) noexcept { changeCounter = counter; }
-
-    // Entry points for parameter changes; any thread.
-    void setResonatorCount (int n);
-    void setConstraintOff (bool off);
-    void setRelaxation (float normalised);
-    void setBaseFrequency (float hz);
-    void setInharmonicity (float value);
-    void setMasterDecay (float seconds);
-    void setUpperFrequencyLimit (float hz);
-
-    int getResonatorCount() const noexcept { return requestedCount.load(); }
-    bool isConstraintOff() const noexcept { return requestedConstraintOff.load(); }
-    float getRelaxation() const noexcept { return requestedRelaxation.load(); }
-    float getBaseFrequency() const noexcept { return requestedBaseFrequency.load(); }
-    float getInharmonicity() const noexcept { return requestedInharmonicity.load(); }
-    float getMasterDecay() const noexcept { return requestedMasterDecay.load(); }
-    float getUpperFrequencyLimit() const noexcept { return requestedUpperLimit.load(); }
-
-    /** Audio thread: takes the latest published spectrum, if one arrived since the last call. */
-    bool acquireSpectrum() noexcept { return published.acquire(); }
-    const nv::corvel::Spectrum& getAcquiredSpectrum() const noexcept { return published.readBuffer(); }
-
-    /** Message thread, for the display: takes the latest published spectrum, if one arrived since the last call. The
-        audio thread has its own copy, so both show the same results without either waiting for the other. */
-    bool acquireDisplaySpectrum() noexcept { return displayed.acquire(); }
-    const nv::corvel::Spectrum& getDisplaySpectrum() const noexcept { return displayed.readBuffer(); }
-
-    /** Message thread: a copy of the current result (waits for a running rebuild). */
-    nv::corvel::Spectrum getSpectrum();
-    int getPartialCount();
-    /** The fixed uniform that places a slot within the density curve, for inspection. */
-    float getPlacementUniform (int slot) const noexcept { return uniforms[(size_t) juce::jlimit (0, maxSlots - 1, slot)]; }
-
-    /** Bin of a frequency among n logarithmic bins over 20..20000 Hz, and the lower edge of a bin. */
-    static int binOf (float hz, int numBins) noexcept;
-    static float binLowerEdge (int bin, int numBins) noexcept;
-
-private:
-    enum Work
-    {
-        constraintWork = 1,
-        frequenciesWork = 2,
-        decaysWork = 4,
-        masterDecayWork = 8,
-        gainsWork = 16,
-        countWork = 32
-    };
-
-    void functionChanged (skelda::SkeldaFunction* f) override;
-
-    void request (int work);
-    void runPendingWork();
-    void lockForMessageThread();
-    void unlockAndRunPending();
-
-    void sampleDensityCurve();
-    void rebuildConstraint();
-    void rebuildFrequencies();
-    void computeSlots (int first, int count);
-    void rebuildDecays (bool causedByMasterDecay);
-    void rebuildGains();
-    void setCount (int n);
-    float decayTimeOf (size_t slot) const noexcept;
-    float gainOf (size_t slot) const noexcept;
-    void publish();
-
-    template <typename Callback>
-    void notify (Callback&& callback)
-    {
-        for (int i = listeners.size(); --i >= 0;)
+        /** Told after rebuilds, on the thread that ran them. */
+        class Listener
         {
-            callback (*listeners.getUnchecked (i));
-            i = juce::jmin (i, listeners.size());
+        public:
+            virtual ~Listener() = default;
+            virtual void frequenciesChanged (CorvelSpectrumBuilder*) {}
+            virtual void decaysChanged (CorvelSpectrumBuilder*, bool /*causedByMasterDecay*/) {}
+            virtual void gainsChanged (CorvelSpectrumBuilder*) {}
+            virtual void resonatorCountChanged (CorvelSpectrumBuilder*) {}
+            virtual void spectrumChanged (CorvelSpectrumBuilder*) {}
+        };
+
+        CorvelSpectrumBuilder();
+        ~CorvelSpectrumBuilder() override;
+
+        skelda::SkeldaFunction& getDensityFunction() noexcept { return densityFunction; }
+        skelda::SkeldaFunction& getDecayFunction() noexcept { return decayFunction; }
+        skelda::SkeldaFunction& getAmplitudeFunction() noexcept { return amplitudeFunction; }
+
+        void addListener (Listener* l) { listeners.addIfNotAlreadyThere (l); }
+        void removeListener (Listener* l) { listeners.removeFirstMatchingValue (l); }
+
+        /** Advanced with notification type 4 after every curve edit, so hosts see the project change. */
+        void setChangeCounter (skelda::Param* counter) noexcept { changeCounter = counter; }
+
+        // Entry points for parameter changes; any thread.
+        void setResonatorCount (int n);
+        void setConstraintOff (bool off);
+        void setRelaxation (float normalised);
+        void setBaseFrequency (float hz);
+        void setInharmonicity (float value);
+        void setMasterDecay (float seconds);
+        void setUpperFrequencyLimit (float hz);
+
+        int getResonatorCount() const noexcept { return requestedCount.load(); }
+        bool isConstraintOff() const noexcept { return requestedConstraintOff.load(); }
+        float getRelaxation() const noexcept { return requestedRelaxation.load(); }
+        float getBaseFrequency() const noexcept { return requestedBaseFrequency.load(); }
+        float getInharmonicity() const noexcept { return requestedInharmonicity.load(); }
+        float getMasterDecay() const noexcept { return requestedMasterDecay.load(); }
+        float getUpperFrequencyLimit() const noexcept { return requestedUpperLimit.load(); }
+
+        /** Audio thread: takes the latest published spectrum, if one arrived since the last call. */
+        bool acquireSpectrum() noexcept { return published.acquire(); }
+        const Spectrum& getAcquiredSpectrum() const noexcept { return published.readBuffer(); }
+
+        /** Message thread, for the display: takes the latest published spectrum, if one arrived since the last call. The
+            audio thread has its own copy, so both show the same results without either waiting for the other. */
+        bool acquireDisplaySpectrum() noexcept { return displayed.acquire(); }
+        const Spectrum& getDisplaySpectrum() const noexcept { return displayed.readBuffer(); }
+
+        /** Message thread: a copy of the current result (waits for a running rebuild). */
+        Spectrum getSpectrum();
+        int getPartialCount();
+        /** The fixed uniform that places a slot within the density curve, for inspection. */
+        float getPlacementUniform (int slot) const noexcept { return uniforms[(size_t) juce::jlimit (0, maxSlots - 1, slot)]; }
+
+        /** Bin of a frequency among n logarithmic bins over 20..20000 Hz, and the lower edge of a bin. */
+        static int binOf (float hz, int numBins) noexcept;
+        static float binLowerEdge (int bin, int numBins) noexcept;
+
+    private:
+        enum Work
+        {
+            constraintWork = 1,
+            frequenciesWork = 2,
+            decaysWork = 4,
+            masterDecayWork = 8,
+            gainsWork = 16,
+            countWork = 32
+        };
+
+        void functionChanged (skelda::SkeldaFunction* f) override;
+
+        void request (int work);
+        void runPendingWork();
+        void lockForMessageThread();
+        void unlockAndRunPending();
+
+        void sampleDensityCurve();
+        void rebuildConstraint();
+        void rebuildFrequencies();
+        void computeSlots (int first, int count);
+        void rebuildDecays (bool causedByMasterDecay);
+        void rebuildGains();
+        void setCount (int n);
+        float decayTimeOf (size_t slot) const noexcept;
+        float gainOf (size_t slot) const noexcept;
+        void publish();
+
+        template <typename Callback>
+        void notify (Callback&& callback)
+        {
+            for (int i = listeners.size(); --i >= 0;)
+            {
+                callback (*listeners.getUnchecked (i));
+                i = juce::jmin (i, listeners.size());
+            }
         }
-    }
 
-    skelda::SkeldaFunction densityFunction, decayFunction, amplitudeFunction;
-    juce::Array<Listener*> listeners;
-    skelda::Param* changeCounter = nullptr;
+        skelda::SkeldaFunction densityFunction, decayFunction, amplitudeFunction;
+        juce::Array<Listener*> listeners;
+        skelda::Param* changeCounter = nullptr;
 
-    // Requested inputs, written by any thread.
-    std::atomic<int> requestedCount { 0 };
-    std::atomic<bool> requestedConstraintOff { true };
-    std::atomic<float> requestedRelaxation { 0.0f }, requestedBaseFrequency { 50.0f }, requestedInharmonicity { 0.0f },
-        requestedMasterDecay { 1.0f }, requestedUpperLimit { maximumFrequency };
+        // Requested inputs, written by any thread.
+        std::atomic<int> requestedCount { 0 };
+        std::atomic<bool> requestedConstraintOff { true };
+        std::atomic<float> requestedRelaxation { 0.0f }, requestedBaseFrequency { 50.0f }, requestedInharmonicity { 0.0f },
+            requestedMasterDecay { 1.0f }, requestedUpperLimit { maximumFrequency };
 
-    std::atomic<bool> busy { false };
-    std::atomic<int> pendingWork { 0 };
+        std::atomic<bool> busy { false };
+        std::atomic<int> pendingWork { 0 };
 
-    // Rebuild state: touched only by the thread holding `busy`.
-    std::array<float, densityBins> densityCurveSamples {}, densitySamples {}, cumulativeDensity {}, constraintMask {};
-    std::array<float, curveBins> decaySamples {}, amplitudeSamples {};
-    std::array<float, maxSlots> partials {}, uniforms {};
-    std::array<int, maxSlots> slotCurveBins {}; // bin of each slot's frequency among curveBins, kept with the frequency
-    int partialCount = 0;
-    nv::corvel::Spectrum spectrum;
-    bool constraintOff = true;
-    float relaxation = 0.0f, baseFrequency = 50.0f, inharmonicity = 0.0f, masterDecay = 1.0f, upperFrequencyLimit = maximumFrequency;
+        // Rebuild state: touched only by the thread holding `busy`.
+        std::array<float, densityBins> densityCurveSamples {}, densitySamples {}, cumulativeDensity {}, constraintMask {};
+        std::array<float, curveBins> decaySamples {}, amplitudeSamples {};
+        std::array<float, maxSlots> partials {}, uniforms {};
+        std::array<int, maxSlots> slotCurveBins {}; // bin of each slot's frequency among curveBins, kept with the frequency
+        int partialCount = 0;
+        Spectrum spectrum;
+        bool constraintOff = true;
+        float relaxation = 0.0f, baseFrequency = 50.0f, inharmonicity = 0.0f, masterDecay = 1.0f, upperFrequencyLimit = maximumFrequency;
 
-    skelda::TripleBuffer<nv::corvel::Spectrum> published, displayed;
+        skelda::TripleBuffer<Spectrum> published, displayed;
 
-    static_assert (std::atomic<float>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
-    JUCE_DECLARE_NON_COPYABLE (CorvelSpectrumBuilder)
-};
+        static_assert (std::atomic<float>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+        JUCE_DECLARE_NON_COPYABLE (CorvelSpectrumBuilder)
+    };
+} // namespace nv::corvel

@@ -1,5 +1,5 @@
 #include "FuzzTargets.h"
-#include "framework/services/SafeXml.h"
+#include "framework/utils/SafeXml.h"
 #include "FuzzWorld.h"
 
 #include "framework/state/StateClipboard.h"

@@ -1,8 +1,10 @@
 #include "FuzzTargets.h"
 #include "FuzzWorld.h"
-#include "plugin/gui/CurveFiles.h"
+#include "processor/CurveFiles.h"
 
 #include <cmath>
+
+using namespace nv::corvel;
 
 namespace corvel_fuzz
 {

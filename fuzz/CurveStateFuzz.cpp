@@ -1,6 +1,6 @@
 #include "FuzzTargets.h"
 #include "FuzzWorld.h"
-#include "framework/services/SafeXml.h"
+#include "framework/utils/SafeXml.h"
 
 #include <cmath>
 

@@ -1,6 +1,9 @@
 #include "FuzzWorld.h"
 
-#include "framework/services/PlatformPaths.h"
+#include "framework/utils/PlatformPaths.h"
+#include "processor/CorvelIdentity.h"
+
+using namespace nv::corvel;
 
 namespace corvel_fuzz
 {
@@ -24,7 +27,7 @@ namespace corvel_fuzz
     FuzzWorld::FuzzWorld()
         : root (makeRoot())
     {
-        const auto bank = skelda::PlatformPaths::getUserDataFolder().getChildFile (skelda::PlatformPaths::productFolderName)
+        const auto bank = skelda::PlatformPaths::getUserDataFolder().getChildFile (nv::corvel::productIdentity().folderName())
                               .getChildFile ("presets/MIDI Programs");
         bank.createDirectory();
 

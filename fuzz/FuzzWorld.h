@@ -11,7 +11,7 @@ namespace corvel_fuzz
     public:
         static FuzzWorld& get();
 
-        CorvelProcessor& processor() noexcept { return *instance; }
+        nv::corvel::CorvelProcessor& processor() noexcept { return *instance; }
         /** A scratch folder inside the private user presets folder. */
         juce::File scratch() const;
 
@@ -21,6 +21,6 @@ namespace corvel_fuzz
 
         const juce::ScopedJuceInitialiser_GUI juceInit;
         const juce::File root;
-        std::unique_ptr<CorvelProcessor> instance;
+        std::unique_ptr<nv::corvel::CorvelProcessor> instance;
     };
 }

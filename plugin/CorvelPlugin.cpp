@@ -1,15 +1,7 @@
 #include "plugin/gui/CorvelEditor.h"
 #include "processor/CorvelProcessor.h"
 
-// The plug-in's entry and its editor factory live here, so that the engine links without the interface.
-
-juce::AudioProcessorEditor* CorvelProcessor::createEditorInstance()
-{
-    auto* editor = new CorvelEditor (*this);
-    editor->finishOpening();
-    return editor;
-}
-
+// The plug-in's entry joins the engine to its editor, so that the engine links without the interface.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     // On Linux JUCE lists the system's fonts (some 50 ms) before it can load the editor's embedded ones; do it once
@@ -17,5 +9,6 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
         juce::MessageManager::callAsync ([] { juce::Font::findAllTypefaceNames(); });
 
-    return new CorvelProcessor();
+    nv::corvel::CorvelProcessor::setEditorFactory (&nv::corvel::CorvelEditor::open);
+    return new nv::corvel::CorvelProcessor();
 }

@@ -2,10 +2,10 @@
 
 #include "dsp/CorvelSpectrumBuilder.h"
 #include "dsp/CutoffSmoother.h"
-#include "dsp/NvDelayHPLPFiltersSerie12dB.h"
+#include "framework/dsp/NvDelayHPLPFiltersSerie12dB.h"
 #include "dsp/ResonatorBank.h"
-#include "dsp/SwitchableFilter.h"
-#include "framework/params/PluginProcessor.h"
+#include "framework/dsp/SwitchableFilter.h"
+#include "framework/processor/PluginProcessor.h"
 #include "processor/CorvelParameters.h"
 #include "processor/GainRamp.h"
 #include "processor/NoteTuning.h"
@@ -14,105 +14,113 @@
 
 #include <array>
 
-/** Corvel's audio processor: sixteen parameters, two resonator banks, output filters, width and dry/wet. */
-class CorvelProcessor : public skelda::PluginProcessor
+namespace nv::corvel
 {
-public:
-    CorvelProcessor();
-    ~CorvelProcessor() override;
-
-    const juce::String getName() const override { return "Corvel"; }
-    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
-    void releaseResources() override {}
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
-    double getTailLengthSeconds() const override { return 120.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    bool hasEditor() const override { return true; }
-
-
-    void registerStateManagers() override;
-    void processMidi (juce::MidiBuffer& midi) override;
-    void saveInstanceSettings (juce::XmlElement& root) const override;
-    void loadInstanceSettings (const juce::XmlElement& root) override;
-    void processAudio (juce::AudioBuffer<float>& buffer) override;
-    juce::String getVersionText() const override { return JucePlugin_VersionString; }
-    juce::AudioProcessorEditor* createEditorInstance() override;
-    void parameterChanged (skelda::Param* param, int notificationType, double value, double normalisedValue) override;
-
-    const nv::corvel::CorvelParameters& getParams() const noexcept { return params; }
-
-    /** Note tuning: notes on the MIDI channel set the base frequency (and switch the constraint on). Turning it on
-        also turns MIDI on; message thread. */
-    bool isNoteTuningEnabled() const noexcept { return noteTuningOn.load(); }
-    void setNoteTuningEnabled (bool shouldBeEnabled);
-    /** The note that last tuned the resonators, or -1; published by the audio thread. */
-    int getTuningNote() const noexcept { return tuningNote.load(); }
-    CorvelSpectrumBuilder& getSpectrumBuilder() noexcept { return builder; }
-    /** The resonator bank of a channel (0 left, 1 right); audio thread, or tests between blocks. */
-    const nv::corvel::ResonatorBank& getBank (int channel) const noexcept { return *banks[static_cast<size_t> (channel)]; }
-    /** Each resonator's ringing amplitude, published from the audio thread while the editor looks. */
-    nv::corvel::RingingMeter& getRingingMeter() noexcept { return ringingMeter; }
-
-private:
-    struct ChannelFilter
+    /** Corvel's audio processor: sixteen parameters, two resonator banks, output filters, width and dry/wet. */
+    class CorvelProcessor : public skelda::PluginProcessor
     {
-        nv::corvel::CutoffSmoother hipassSmoother, lowpassSmoother;
-        skelda::SwitchableFilter filter;
-        skelda::NvDelayHPLPFiltersSerie12dB* pair = nullptr;
+    public:
+        CorvelProcessor();
+        ~CorvelProcessor() override;
+
+        const juce::String getName() const override { return "Corvel"; }
+        void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+        void releaseResources() override {}
+        bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+        double getTailLengthSeconds() const override { return 120.0; }
+        bool acceptsMidi() const override { return true; }
+        bool producesMidi() const override { return false; }
+        bool hasEditor() const override { return true; }
+
+
+        void registerStateManagers() override;
+        void processMidi (juce::MidiBuffer& midi) override;
+        void saveInstanceSettings (juce::XmlElement& root) const override;
+        void loadInstanceSettings (const juce::XmlElement& root) override;
+        void processAudio (juce::AudioBuffer<float>& buffer) override;
+        juce::String getVersionText() const override { return JucePlugin_VersionString; }
+        juce::AudioProcessorEditor* createEditorInstance() override;
+
+        /** Opens the product's editor on a processor. The interface installs it (the plug-in's entry, and the
+            interface's own tests and tools) so that the engine links without it; until then createEditor gives none. */
+        using EditorFactory = juce::AudioProcessorEditor* (*) (CorvelProcessor&);
+        static void setEditorFactory (EditorFactory factory) noexcept;
+        void parameterChanged (skelda::Param* param, int notificationType, double value, double normalisedValue) override;
+
+        const nv::corvel::CorvelParameters& getParams() const noexcept { return params; }
+
+        /** Note tuning: notes on the MIDI channel set the base frequency (and switch the constraint on). Turning it on
+            also turns MIDI on; message thread. */
+        bool isNoteTuningEnabled() const noexcept { return noteTuningOn.load(); }
+        void setNoteTuningEnabled (bool shouldBeEnabled);
+        /** The note that last tuned the resonators, or -1; published by the audio thread. */
+        int getTuningNote() const noexcept { return tuningNote.load(); }
+        CorvelSpectrumBuilder& getSpectrumBuilder() noexcept { return builder; }
+        /** The resonator bank of a channel (0 left, 1 right); audio thread, or tests between blocks. */
+        const nv::corvel::ResonatorBank& getBank (int channel) const noexcept { return *banks[static_cast<size_t> (channel)]; }
+        /** Each resonator's ringing amplitude, published from the audio thread while the editor looks. */
+        nv::corvel::RingingMeter& getRingingMeter() noexcept { return ringingMeter; }
+
+    private:
+        struct ChannelFilter
+        {
+            nv::corvel::CutoffSmoother hipassSmoother, lowpassSmoother;
+            skelda::SwitchableFilter filter;
+            skelda::NvDelayHPLPFiltersSerie12dB* pair = nullptr;
+        };
+
+        void processSlice (juce::AudioBuffer<float>& buffer);
+        void followTransport (int blockLength);
+        void clearResonatorsAndFilters() noexcept;
+        void copyDry (const juce::AudioBuffer<float>& buffer, int n);
+        void runResonators (juce::AudioBuffer<float>& buffer, int n);
+        void runOutputFilters (juce::AudioBuffer<float>& buffer, int n);
+        /** Moves a channel's cut-offs one sample on; the right channel takes what the left one computed when equal. */
+        static void followSmoothers (ChannelFilter& cf, skelda::NvDelayHPLPFiltersSerie12dB* leader) noexcept;
+        bool isResting() const noexcept;
+        void mixWidth (juce::AudioBuffer<float>& buffer, int n);
+        void growWorkBuffers (int capacity);
+        void takeSpectrum (bool countChanged) noexcept;
+        void followLink (int type, skelda::Param* partner, double partnerValue);
+        void retune();
+        void switchNoteTuning (bool on);
+        static bool takeFlag (std::atomic<int>& flag) noexcept;
+
+        CorvelSpectrumBuilder builder;
+        nv::corvel::CorvelParameters params;
+
+        juce::AudioBuffer<float> dryBuffer, wetBuffer;
+        int workCapacity = 0;
+        float sampleRate = 0.0f;
+        int numInputChannels = 2, numOutputChannels = 2;
+
+        std::atomic<float> width { 0.0f }, dryGain { 1.0f }, wetGain { 1.0f };
+        std::atomic<bool> dryMuted { false }, wetMuted { false };
+        std::atomic<bool> linkOn { false };
+        std::atomic<double> linkOffset { 0.0 };
+        std::atomic<int> resetRequested { 0 };
+
+        std::atomic<bool> noteTuningOn { false };
+        std::atomic<int> notesReset { 0 }, tuningNote { nv::corvel::NoteTuning::noNote };
+        nv::corvel::NoteTuning noteTuning;
+
+        nv::corvel::GainRamp widthDirectRamp, widthCrossRamp, wetRamp, dryRamp;
+        std::array<nv::corvel::SafetyLimiter, 2> limiters;
+
+        juce::int64 lastTime = 0, previousTime = 0;
+        double lastTempo = 0.0, previousTempo = 0.0;
+
+        std::atomic<int> modeCount { 0 };
+        std::atomic<int> modesChanged { 0 };
+        std::array<std::unique_ptr<nv::corvel::ResonatorBank>, 2> banks;
+        nv::corvel::RingingMeter ringingMeter;
+        float settledWidth = -1.0f; // the width whose gains the width ramps have reached, or -1 while they move
+
+        std::atomic<float> hipassCutoff { 20.0f }, lowpassCutoff { 20000.0f };
+        std::atomic<bool> filtersOn { true };
+        std::array<std::unique_ptr<ChannelFilter>, 2> filters;
+
+        static_assert (std::atomic<float>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvelProcessor)
     };
-
-    void processSlice (juce::AudioBuffer<float>& buffer);
-    void followTransport (int blockLength);
-    void clearResonatorsAndFilters() noexcept;
-    void copyDry (const juce::AudioBuffer<float>& buffer, int n);
-    void runResonators (juce::AudioBuffer<float>& buffer, int n);
-    void runOutputFilters (juce::AudioBuffer<float>& buffer, int n);
-    /** Moves a channel's cut-offs one sample on; the right channel takes what the left one computed when equal. */
-    static void followSmoothers (ChannelFilter& cf, skelda::NvDelayHPLPFiltersSerie12dB* leader) noexcept;
-    bool isResting() const noexcept;
-    void mixWidth (juce::AudioBuffer<float>& buffer, int n);
-    void growWorkBuffers (int capacity);
-    void takeSpectrum (bool countChanged) noexcept;
-    void followLink (int type, skelda::Param* partner, double partnerValue);
-    void retune();
-    void switchNoteTuning (bool on);
-    static bool takeFlag (std::atomic<int>& flag) noexcept;
-
-    CorvelSpectrumBuilder builder;
-    nv::corvel::CorvelParameters params;
-
-    juce::AudioBuffer<float> dryBuffer, wetBuffer;
-    int workCapacity = 0;
-    float sampleRate = 0.0f;
-    int numInputChannels = 2, numOutputChannels = 2;
-
-    std::atomic<float> width { 0.0f }, dryGain { 1.0f }, wetGain { 1.0f };
-    std::atomic<bool> dryMuted { false }, wetMuted { false };
-    std::atomic<bool> linkOn { false };
-    std::atomic<double> linkOffset { 0.0 };
-    std::atomic<int> resetRequested { 0 };
-
-    std::atomic<bool> noteTuningOn { false };
-    std::atomic<int> notesReset { 0 }, tuningNote { nv::corvel::NoteTuning::noNote };
-    nv::corvel::NoteTuning noteTuning;
-
-    nv::corvel::GainRamp widthDirectRamp, widthCrossRamp, wetRamp, dryRamp;
-    std::array<nv::corvel::SafetyLimiter, 2> limiters;
-
-    juce::int64 lastTime = 0, previousTime = 0;
-    double lastTempo = 0.0, previousTempo = 0.0;
-
-    std::atomic<int> modeCount { 0 };
-    std::atomic<int> modesChanged { 0 };
-    std::array<std::unique_ptr<nv::corvel::ResonatorBank>, 2> banks;
-    nv::corvel::RingingMeter ringingMeter;
-    float settledWidth = -1.0f; // the width whose gains the width ramps have reached, or -1 while they move
-
-    std::atomic<float> hipassCutoff { 20.0f }, lowpassCutoff { 20000.0f };
-    std::atomic<bool> filtersOn { true };
-    std::array<std::unique_ptr<ChannelFilter>, 2> filters;
-
-    static_assert (std::atomic<float>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvelProcessor)
-};
+} // namespace nv::corvel

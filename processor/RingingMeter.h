@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/ResonatorBank.h"
-#include "framework/services/TripleBuffer.h"
+#include "framework/utils/TripleBuffer.h"
 
 #include <array>
 #include <atomic>

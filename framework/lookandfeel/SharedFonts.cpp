@@ -1,14 +1,16 @@
 #include "framework/lookandfeel/SharedFonts.h"
 
-#include "CorvelBinaryData.h"
+#include "framework/utils/ProductIdentity.h"
 
 namespace skelda
 {
     namespace
     {
-        juce::Typeface::Ptr fromMemory (const char* data, int size)
+        // A product without that typeface gets JUCE's default font.
+        juce::Typeface::Ptr embedded (const juce::String& resourceName)
         {
-            return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+            const auto data = ProductIdentity::current().getResource (resourceName);
+            return data.isEmpty() ? nullptr : juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
         }
 
         // Kept until JUCE shuts down rather than until the last look-and-feel goes: JUCE's text and glyph caches hold
@@ -18,9 +20,9 @@ namespace skelda
             Typefaces();
             ~Typefaces() override;
 
-            juce::Typeface::Ptr regular { fromMemory (CorvelBinaryData::MontserratRegular_ttf, CorvelBinaryData::MontserratRegular_ttfSize) };
-            juce::Typeface::Ptr bold { fromMemory (CorvelBinaryData::MontserratBold_ttf, CorvelBinaryData::MontserratBold_ttfSize) };
-            juce::Typeface::Ptr mono { fromMemory (CorvelBinaryData::NotoMonoRegular_ttf, CorvelBinaryData::NotoMonoRegular_ttfSize) };
+            juce::Typeface::Ptr regular { embedded (ProductIdentity::current().regularTypeface) };
+            juce::Typeface::Ptr bold { embedded (ProductIdentity::current().boldTypeface) };
+            juce::Typeface::Ptr mono { embedded (ProductIdentity::current().monoTypeface) };
         };
 
         struct Shared

@@ -4,7 +4,7 @@
 
 namespace skelda
 {
-    /** A reference on the three embedded typefaces: the first reference in the process creates them; they stay until JUCE shuts down. */
+    /** A reference on the product's three embedded typefaces (ProductIdentity): the first reference in the process creates them; they stay until JUCE shuts down. */
     class SharedFonts
     {
     public:

@@ -1,5 +1,5 @@
 #include "framework/params/ParamSet.h"
-#include "framework/services/Numbers.h"
+#include "framework/utils/Numbers.h"
 
 namespace skelda
 {

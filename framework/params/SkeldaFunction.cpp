@@ -1,5 +1,5 @@
 #include "framework/params/SkeldaFunction.h"
-#include "framework/services/Numbers.h"
+#include "framework/utils/Numbers.h"
 
 #include <atomic>
 #include <charconv>

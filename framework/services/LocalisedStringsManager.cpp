@@ -1,8 +1,8 @@
 #include "framework/services/LocalisedStringsManager.h"
-#include "framework/services/SafeXml.h"
+#include "framework/utils/SafeXml.h"
 #include "framework/state/GlobalPreferences.h"
 
-#include "CorvelBinaryData.h"
+#include "framework/utils/ProductIdentity.h"
 
 namespace skelda
 {
@@ -122,17 +122,6 @@ namespace skelda
 
     juce::MemoryBlock LocalisedStringsManager::getFrameworkTable (const juce::String& code)
     {
-        using namespace CorvelBinaryData;
-
-        const auto table = [&]() -> std::pair<const char*, int>
-        {
-            if (code == "en") return { framework_en_txt, framework_en_txtSize };
-            if (code == "fr") return { framework_fr_txt, framework_fr_txtSize };
-            if (code == "es") return { framework_es_txt, framework_es_txtSize };
-            if (code == "pt") return { framework_pt_txt, framework_pt_txtSize };
-            return { nullptr, 0 };
-        }();
-
-        return table.first != nullptr ? juce::MemoryBlock (table.first, (size_t) table.second) : juce::MemoryBlock();
+        return isKnownLanguage (code) ? ProductIdentity::current().getFrameworkTable (code) : juce::MemoryBlock();
     }
 } // namespace skelda

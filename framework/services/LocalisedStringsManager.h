@@ -32,7 +32,7 @@ namespace skelda
             when the bytes are not UTF-8. */
         static std::unique_ptr<juce::LocalisedStrings> parseTable (const void* data, size_t size, bool ignoreCase);
 
-        /** The framework's embedded table of a known language as UTF-8 bytes; empty for other codes. */
+        /** The framework's table of a known language as UTF-8 bytes, embedded by the product; empty for other codes. */
         static juce::MemoryBlock getFrameworkTable (const juce::String& code);
 
     protected:

@@ -1,8 +1,9 @@
 #include "framework/state/GlobalPreferences.h"
-#include "framework/services/Numbers.h"
-#include "framework/services/SafeXml.h"
+#include "framework/utils/Numbers.h"
+#include "framework/utils/SafeXml.h"
 
-#include "framework/services/PlatformPaths.h"
+#include "framework/utils/PlatformPaths.h"
+#include "framework/utils/ProductIdentity.h"
 
 #include <cstring>
 #include <utility>
@@ -158,7 +159,7 @@ namespace skelda
         juce::PropertiesFile::Options options;
         options.applicationName = pluginName;
         options.filenameSuffix = "settings";
-        options.folderName = "Nuvara/" + pluginName;
+        options.folderName = ProductIdentity::current().maker + "/" + pluginName;
         options.osxLibrarySubFolder = "Application Support";
         options.commonToAllUsers = false;
         options.ignoreCaseOfKeyNames = false;

@@ -1,5 +1,5 @@
 #include "framework/state/MidiProgramsCache.h"
-#include "framework/services/SafeXml.h"
+#include "framework/utils/SafeXml.h"
 
 #include "framework/state/PresetFileManager.h"
 

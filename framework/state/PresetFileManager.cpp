@@ -1,7 +1,8 @@
 #include "framework/state/PresetFileManager.h"
-#include "framework/services/SafeXml.h"
+#include "framework/utils/SafeXml.h"
 
-#include "framework/services/PlatformPaths.h"
+#include "framework/utils/PlatformPaths.h"
+#include "framework/utils/ProductIdentity.h"
 
 #include <filesystem>
 
@@ -119,9 +120,9 @@ namespace skelda
     {
         Options o;
         o.rootTag = cleanPluginName (pluginName);
-        o.company = "Nuvara";
+        o.company = ProductIdentity::current().maker;
         o.version = version;
-        o.extension = ".nvpreset";
+        o.extension = ProductIdentity::current().presetExtension;
         o.systemCompanyFolder = PlatformPaths::getSystemDataFolder().getChildFile (o.company);
         o.userCompanyFolder = PlatformPaths::getUserDataFolder().getChildFile (o.company);
 
@@ -458,8 +459,8 @@ namespace skelda
     {
         path = path.replaceCharacter ('\\', '/');
 
-        for (const auto& [marker, company] : { std::pair { ":/ProgramData/Nuvara/", options.systemCompanyFolder },
-                                               std::pair { "/AppData/Roaming/Nuvara/", options.userCompanyFolder } })
+        for (const auto& [marker, company] : { std::pair { ":/ProgramData/" + options.company + "/", options.systemCompanyFolder },
+                                               std::pair { "/AppData/Roaming/" + options.company + "/", options.userCompanyFolder } })
             if (path.contains (marker))
                 return company.getChildFile (path.fromFirstOccurrenceOf (marker, false, false));
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/services/ConstructionThread.h"
+#include "framework/utils/ConstructionThread.h"
 
 #include "framework/state/GlobalPreferences.h"
 #include "framework/state/PresetFileManagerListener.h"
@@ -49,8 +49,9 @@ namespace skelda
             const std::unique_ptr<juce::XmlElement> state;
         };
 
-        /** The installed layout, <base>/Nuvara/<plug-in>/<leaf> with the system base for the factory and designers'
-            roots and the user base for the user root; an empty leaf gives no root. Extension ".nvpreset". */
+        /** The installed layout, <base>/<maker>/<plug-in>/<leaf> with the system base for the factory and designers'
+            roots and the user base for the user root; an empty leaf gives no root. The maker and the extension are
+            the product's (ProductIdentity). */
         static Options makeOptions (const juce::String& pluginName, const juce::String& version, const juce::String& factoryLeaf, const juce::String& designerLeaf, const juce::String& userLeaf);
         static juce::String cleanPluginName (const juce::String& pluginName);
         /** Longest preset name, in UTF-8 bytes. */

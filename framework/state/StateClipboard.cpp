@@ -1,5 +1,5 @@
 #include "framework/state/StateClipboard.h"
-#include "framework/services/SafeXml.h"
+#include "framework/utils/SafeXml.h"
 
 namespace skelda
 {

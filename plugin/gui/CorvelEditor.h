@@ -1,71 +1,80 @@
 #pragma once
 
 #include "framework/gui/editor/PluginEditor.h"
+#include "framework/lookandfeel/ThemeColourTable.h"
 #include "plugin/gui/AboutComponent.h"
 #include "plugin/gui/CorvelLookAndFeel.h"
 
-class CorvelProcessor;
-class CorvelMainComponent;
-class CorvelPrefsComp;
-
-/** Corvel's editor: the framework frame with the product's page, look-and-feel, themes and constants. */
-class CorvelEditor : public skelda::PluginEditor
+namespace nv::corvel
 {
-public:
-    explicit CorvelEditor (CorvelProcessor& processor);
-    ~CorvelEditor() override;
+    class CorvelProcessor;
+    class CorvelMainComponent;
+    class CorvelPrefsComp;
 
-    juce::String getReleaseNotesURL() const override { return "https://nuvara.audio/releaseNotes/corvel"; }
-    juce::String getProductURL() const override { return "https://nuvara.audio/product/corvel"; }
-    SizeLimits getSizeLimits() const override { return { 300, 300, 1000, 1000 }; }
-    double getAspectRatio() const override { return 22.0 / 23.0; }
+    /** Corvel's editor: the framework frame with the product's page, look-and-feel, themes and constants. */
+    class CorvelEditor : public skelda::PluginEditor
+    {
+    public:
+        explicit CorvelEditor (CorvelProcessor& processor);
+        ~CorvelEditor() override;
 
-    /** The user's choice, saved with the instance. true: the theme stored as "0" (dark); false: "1" (light). */
-    void setTheme (bool themeZero);
-    bool isThemeZero() const noexcept { return currentThemeZero; }
-    /** The theme new editors open in, kept in the global preferences; the open editor keeps its own. */
-    void setDefaultTheme (bool themeZero);
-    bool isDefaultThemeZero() const noexcept { return defaultThemeZero; }
+        /** A new editor on the processor, opened: the processor's editor factory. */
+        static juce::AudioProcessorEditor* open (CorvelProcessor& processor);
 
-    /** Whether high-density displays get the hi-res drawing; kept in the global preferences and applied at once. */
-    void setHiResInterfaceAllowed (bool allowed);
-    bool isHiResInterfaceAllowed() const noexcept { return hiResAllowed; }
-    /** Whether the resonator bars brighten with how strongly each rings; kept in the global preferences. */
-    void setShowRinging (bool shouldShow);
-    bool isShowingRinging() const noexcept;
+        juce::String getReleaseNotesURL() const override { return "https://nuvara.audio/releaseNotes/corvel"; }
+        juce::String getProductURL() const override { return "https://nuvara.audio/product/corvel"; }
+        SizeLimits getSizeLimits() const override { return { 300, 300, 1000, 1000 }; }
+        double getAspectRatio() const override { return 22.0 / 23.0; }
 
-    /** The settings window, on its preferences tab. */
-    void showPreferences();
-    /** Over the whole editor until the next click. */
-    void showAbout();
+        using Theme = skelda::ThemeColourTable::Theme;
 
-    void setRetinaMode (bool on) override;
-    void retinaStateChanged (bool isRetina) override;
-    CorvelLookAndFeel& getCorvelLookAndFeel() noexcept { return ownLookAndFeel; }
-    CorvelMainComponent& getMainComponent() noexcept { return *mainComponent; }
-    CorvelPrefsComp& getPrefsComponent() noexcept { return *prefsComponent; }
-    nv::corvel::AboutComponent& getAboutComponent() noexcept { return aboutBox; }
+        /** The user's choice, saved with the instance as the theme's number ("0" dark, "1" light). */
+        void setTheme (Theme theme);
+        Theme getTheme() const noexcept { return currentTheme; }
+        /** The theme new editors open in, kept in the global preferences; the open editor keeps its own. */
+        void setDefaultTheme (Theme theme);
+        Theme getDefaultTheme() const noexcept { return defaultTheme; }
 
-    void paint (juce::Graphics& g) override;
-    void resized() override;
+        /** Whether high-density displays get the hi-res drawing; kept in the global preferences and applied at once. */
+        void setHiResInterfaceAllowed (bool allowed);
+        bool isHiResInterfaceAllowed() const noexcept { return hiResAllowed; }
+        /** Whether the resonator bars brighten with how strongly each rings; kept in the global preferences. */
+        void setShowRinging (bool shouldShow);
+        bool isShowingRinging() const noexcept;
 
-    /** The logo paths drawn in the header: the product's mark and the maker's. */
-    static juce::Path createProductLogo (const juce::Font& bold);
-    static juce::Path createMakerLogo();
+        /** The settings window, on its preferences tab. */
+        void showPreferences();
+        /** Over the whole editor until the next click. */
+        void showAbout();
 
-private:
-    // Opening the editor only shows the saved theme: writing it would mark the host's project as changed.
-    void applyTheme (bool themeZero);
+        void setRetinaMode (bool on) override;
+        void retinaStateChanged (bool isRetina) override;
+        CorvelLookAndFeel& getCorvelLookAndFeel() noexcept { return ownLookAndFeel; }
+        CorvelMainComponent& getMainComponent() noexcept { return *mainComponent; }
+        CorvelPrefsComp& getPrefsComponent() noexcept { return *prefsComponent; }
+        nv::corvel::AboutComponent& getAboutComponent() noexcept { return aboutBox; }
 
-    CorvelProcessor& corvel;
-    skelda::SharedLookAndFeel<CorvelLookAndFeel> sharedCorvelLookAndFeel;
-    CorvelLookAndFeel ownLookAndFeel;
-    nv::corvel::AboutComponent aboutBox;
-    std::unique_ptr<CorvelMainComponent> mainComponent;
-    std::unique_ptr<CorvelPrefsComp> prefsComponent;
-    bool defaultThemeZero = true, currentThemeZero = true;
-    bool hiResAllowed = true, onRetinaDisplay = false;
-    int prefsTabIndex = 0;
+        void paint (juce::Graphics& g) override;
+        void resized() override;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvelEditor)
-};
+        /** The logo paths drawn in the header: the product's mark and the maker's. */
+        static juce::Path createProductLogo (const juce::Font& bold);
+        static juce::Path createMakerLogo();
+
+    private:
+        // Opening the editor only shows the saved theme: writing it would mark the host's project as changed.
+        void applyTheme (Theme theme);
+
+        CorvelProcessor& corvel;
+        skelda::SharedLookAndFeel<CorvelLookAndFeel> sharedCorvelLookAndFeel;
+        CorvelLookAndFeel ownLookAndFeel;
+        nv::corvel::AboutComponent aboutBox;
+        std::unique_ptr<CorvelMainComponent> mainComponent;
+        std::unique_ptr<CorvelPrefsComp> prefsComponent;
+        Theme defaultTheme = Theme::dark, currentTheme = Theme::dark;
+        bool hiResAllowed = true, onRetinaDisplay = false;
+        int prefsTabIndex = 0;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvelEditor)
+    };
+} // namespace nv::corvel

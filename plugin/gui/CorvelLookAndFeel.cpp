@@ -4,97 +4,100 @@
 #include "framework/gui/tips/TooltipDisplayComponent.h"
 #include "framework/gui/widgets/TwoValueFader.h"
 
-CorvelLookAndFeel::CorvelLookAndFeel (int themeIndex)
+namespace nv::corvel
 {
-    applyThemeColours (themeIndex);
-}
-
-int CorvelLookAndFeel::computeThumbRadius (juce::Slider::SliderStyle style, int width, int height, bool inTwoValueFader)
-{
-    const bool vertical = style == juce::Slider::LinearVertical || style == juce::Slider::LinearBarVertical
-                          || style == juce::Slider::TwoValueVertical || style == juce::Slider::ThreeValueVertical;
-
-    auto radius = juce::roundToInt (juce::jmin (width, height) * (vertical ? 0.12 : 0.178));
-    if (radius % 2 == 0)
-        ++radius;
-
-    return inTwoValueFader ? 2 * radius : radius;
-}
-
-int CorvelLookAndFeel::getSliderThumbRadius (juce::Slider& slider)
-{
-    return computeThumbRadius (slider.getSliderStyle(), slider.getWidth(), slider.getHeight(), slider.findParentComponentOfClass<skelda::TwoValueFader>() != nullptr);
-}
-
-juce::Font CorvelLookAndFeel::getLabelFont (juce::Label& label)
-{
-    const auto& props = label.getProperties();
-    const auto scale = (float) (double) props.getWithDefault ("fontScale", 1.0);
-    const bool vertical = props.getWithDefault ("vertical", false);
-    const bool bold = props.getWithDefault ("bold", false);
-
-    if (label.findParentComponentOfClass<skelda::TooltipDisplayComponent>() != nullptr)
-        return SkeldaFlatLookAndFeel::getLabelFont (label);
-
-    // Inside a slider the flat rule already reads "vertical"; only the choice of face is ours.
-    if (label.findParentComponentOfClass<juce::Slider>() != nullptr)
+    CorvelLookAndFeel::CorvelLookAndFeel (int themeIndex)
     {
-        const auto height = SkeldaFlatLookAndFeel::getLabelFont (label).getHeight();
-        return (bold ? getBoldFont() : getRegularFont()).withHeight (height);
+        applyThemeColours (themeIndex);
     }
 
-    const auto side = (float) (vertical ? label.getWidth() : label.getHeight());
-    return (bold ? getBoldFont() : getRegularFont()).withHeight (juce::jmax (0.1f, 0.7f * scale * side));
-}
+    int CorvelLookAndFeel::computeThumbRadius (juce::Slider::SliderStyle style, int width, int height, bool inTwoValueFader)
+    {
+        const bool vertical = style == juce::Slider::LinearVertical || style == juce::Slider::LinearBarVertical
+                              || style == juce::Slider::TwoValueVertical || style == juce::Slider::ThreeValueVertical;
 
-void CorvelLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)
-{
-    const auto h = button.getHeight();
-    const auto textHeight = juce::roundToInt (0.7 * h);
-    const auto t = 0.9f * (float) textHeight;
-    const bool enabled = isEnabledWithParents (button);
+        auto radius = juce::roundToInt (juce::jmin (width, height) * (vertical ? 0.12 : 0.178));
+        if (radius % 2 == 0)
+            ++radius;
 
-    drawTickBox (g, button, 4.0f, ((float) h - t) * 0.5f, t, t, button.getToggleState(), enabled, highlighted, down);
+        return inTwoValueFader ? 2 * radius : radius;
+    }
 
-    if (button.getButtonText().isEmpty())
-        return;
+    int CorvelLookAndFeel::getSliderThumbRadius (juce::Slider& slider)
+    {
+        return computeThumbRadius (slider.getSliderStyle(), slider.getWidth(), slider.getHeight(), slider.findParentComponentOfClass<skelda::TwoValueFader>() != nullptr);
+    }
 
-    const auto colour = button.findColour (juce::ToggleButton::textColourId);
-    g.setColour (enabled ? colour : colour.withMultipliedAlpha (0.5f));
-    g.setFont (getRegularFont().withHeight ((float) textHeight));
+    juce::Font CorvelLookAndFeel::getLabelFont (juce::Label& label)
+    {
+        const auto& props = label.getProperties();
+        const auto scale = (float) (double) props.getWithDefault ("fontScale", 1.0);
+        const bool vertical = props.getWithDefault ("vertical", false);
+        const bool bold = props.getWithDefault ("bold", false);
 
-    const int x = juce::roundToInt (1.3f * t) + 4;
-    g.drawFittedText (button.getButtonText(), x, 0, button.getWidth() - x - 6, h, juce::Justification::centredLeft, 10);
-}
+        if (label.findParentComponentOfClass<skelda::TooltipDisplayComponent>() != nullptr)
+            return SkeldaFlatLookAndFeel::getLabelFont (label);
 
-void CorvelLookAndFeel::drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging)
-{
-    const auto base = findColour (resizerColourId);
-    const auto colour = (isMouseOver || isMouseDragging) ? findColour (fillColourId) : base;
-    const auto side = (float) juce::jmin (w, h);
-    const auto dot = juce::jmax (1.5f, side * 0.12f);
-
-    // Three rows of dots forming a triangle in the corner.
-    g.setColour (colour);
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col <= row; ++col)
+        // Inside a slider the flat rule already reads "vertical"; only the choice of face is ours.
+        if (label.findParentComponentOfClass<juce::Slider>() != nullptr)
         {
-            const auto cx = (float) w - side * 0.2f - (float) col * side * 0.28f;
-            const auto cy = (float) h - side * 0.2f - (float) (row - col) * side * 0.28f;
-            g.fillEllipse (cx - dot * 0.5f, cy - dot * 0.5f, dot, dot);
+            const auto height = SkeldaFlatLookAndFeel::getLabelFont (label).getHeight();
+            return (bold ? getBoldFont() : getRegularFont()).withHeight (height);
         }
-}
 
-juce::Font CorvelLookAndFeel::getPopupBubbleFont (skelda::PopupBubbleComponent&, juce::Component* target)
-{
-    if (target != nullptr)
-        if (auto* editor = target->findParentComponentOfClass<skelda::PluginEditor>())
-            return getRegularFont().withHeight (juce::jmax (11.0f, (float) editor->getHeight() / 60.0f));
+        const auto side = (float) (vertical ? label.getWidth() : label.getHeight());
+        return (bold ? getBoldFont() : getRegularFont()).withHeight (juce::jmax (0.1f, 0.7f * scale * side));
+    }
 
-    return getRegularFont().withHeight (20.0f);
-}
+    void CorvelLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)
+    {
+        const auto h = button.getHeight();
+        const auto textHeight = juce::roundToInt (0.7 * h);
+        const auto t = 0.9f * (float) textHeight;
+        const bool enabled = isEnabledWithParents (button);
 
-juce::Font CorvelLookAndFeel::getPopupMenuFont()
-{
-    return getRegularFont().withHeight (juce::jmax (11.0f, (float) getEditorHeight() / 50.0f));
-}
+        drawTickBox (g, button, 4.0f, ((float) h - t) * 0.5f, t, t, button.getToggleState(), enabled, highlighted, down);
+
+        if (button.getButtonText().isEmpty())
+            return;
+
+        const auto colour = button.findColour (juce::ToggleButton::textColourId);
+        g.setColour (enabled ? colour : colour.withMultipliedAlpha (0.5f));
+        g.setFont (getRegularFont().withHeight ((float) textHeight));
+
+        const int x = juce::roundToInt (1.3f * t) + 4;
+        g.drawFittedText (button.getButtonText(), x, 0, button.getWidth() - x - 6, h, juce::Justification::centredLeft, 10);
+    }
+
+    void CorvelLookAndFeel::drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging)
+    {
+        const auto base = findColour (resizerColourId);
+        const auto colour = (isMouseOver || isMouseDragging) ? findColour (fillColourId) : base;
+        const auto side = (float) juce::jmin (w, h);
+        const auto dot = juce::jmax (1.5f, side * 0.12f);
+
+        // Three rows of dots forming a triangle in the corner.
+        g.setColour (colour);
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col <= row; ++col)
+            {
+                const auto cx = (float) w - side * 0.2f - (float) col * side * 0.28f;
+                const auto cy = (float) h - side * 0.2f - (float) (row - col) * side * 0.28f;
+                g.fillEllipse (cx - dot * 0.5f, cy - dot * 0.5f, dot, dot);
+            }
+    }
+
+    juce::Font CorvelLookAndFeel::getPopupBubbleFont (skelda::PopupBubbleComponent&, juce::Component* target)
+    {
+        if (target != nullptr)
+            if (auto* editor = target->findParentComponentOfClass<skelda::PluginEditor>())
+                return getRegularFont().withHeight (juce::jmax (11.0f, (float) editor->getHeight() / 60.0f));
+
+        return getRegularFont().withHeight (20.0f);
+    }
+
+    juce::Font CorvelLookAndFeel::getPopupMenuFont()
+    {
+        return getRegularFont().withHeight (juce::jmax (11.0f, (float) getEditorHeight() / 50.0f));
+    }
+} // namespace nv::corvel

@@ -2,22 +2,25 @@
 
 #include "framework/lookandfeel/SkeldaFlatLookAndFeel.h"
 
-/** The look-and-feel of Corvel's own pages: main view, curve views and editor. */
-class CorvelLookAndFeel : public skelda::SkeldaFlatLookAndFeel
+namespace nv::corvel
 {
-public:
-    /** 0 dark, 1 light. */
-    explicit CorvelLookAndFeel (int themeIndex = 0);
+    /** The look-and-feel of Corvel's own pages: main view, curve views and editor. */
+    class CorvelLookAndFeel : public skelda::SkeldaFlatLookAndFeel
+    {
+    public:
+        /** 0 dark, 1 light. */
+        explicit CorvelLookAndFeel (int themeIndex = 0);
 
-    /** Thumb radius of a slider of a given style and size; doubled for the two-thumb fader. */
-    static int computeThumbRadius (juce::Slider::SliderStyle, int width, int height, bool inTwoValueFader);
+        /** Thumb radius of a slider of a given style and size; doubled for the two-thumb fader. */
+        static int computeThumbRadius (juce::Slider::SliderStyle, int width, int height, bool inTwoValueFader);
 
-    juce::Font getLabelFont (juce::Label&) override;
-    void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool highlighted, bool down) override;
-    void drawCornerResizer (juce::Graphics&, int w, int h, bool isMouseOver, bool isMouseDragging) override;
-    juce::Font getPopupBubbleFont (skelda::PopupBubbleComponent&, juce::Component* target) override;
-    juce::Font getPopupMenuFont() override;
-    int getSliderThumbRadius (juce::Slider&) override;
-    /** Transparent: the curve editors lie over the frequency grid. */
-    void drawFunctionBackground (juce::Graphics&, skelda::FunctionComponent&) override {}
-};
+        juce::Font getLabelFont (juce::Label&) override;
+        void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool highlighted, bool down) override;
+        void drawCornerResizer (juce::Graphics&, int w, int h, bool isMouseOver, bool isMouseDragging) override;
+        juce::Font getPopupBubbleFont (skelda::PopupBubbleComponent&, juce::Component* target) override;
+        juce::Font getPopupMenuFont() override;
+        int getSliderThumbRadius (juce::Slider&) override;
+        /** Transparent: the curve editors lie over the frequency grid. */
+        void drawFunctionBackground (juce::Graphics&, skelda::FunctionComponent&) override {}
+    };
+} // namespace nv::corvel

@@ -10,66 +10,69 @@
 
 #include <atomic>
 
-class CorvelProcessor;
-class CorvelEditor;
-
-/** Corvel's page: the three curves over their resonators on the left; resonator count, spectral constraint, master
-    decay, output filters, width and dry/wet on the right. */
-class CorvelMainComponent : public juce::Component,
-                            private juce::Timer,
-                            private skelda::Param::Listener
+namespace nv::corvel
 {
-public:
-    static constexpr int backgroundColourId = skelda::colourIds::mainBackground;
-    static constexpr int shortDecayColourId = skelda::colourIds::mainShortDecay;
-    static constexpr int longDecayColourId = skelda::colourIds::mainLongDecay;
-    static constexpr int ringingColourId = skelda::colourIds::mainRinging;
-    static constexpr int timerMs = 40;
+    class CorvelProcessor;
+    class CorvelEditor;
 
-    CorvelMainComponent (CorvelProcessor& processor, CorvelEditor& editor);
-    ~CorvelMainComponent() override;
+    /** Corvel's page: the three curves over their resonators on the left; resonator count, spectral constraint, master
+        decay, output filters, width and dry/wet on the right. */
+    class CorvelMainComponent : public juce::Component,
+                                private juce::Timer,
+                                private skelda::Param::Listener
+    {
+    public:
+        static constexpr int backgroundColourId = skelda::colourIds::mainBackground;
+        static constexpr int shortDecayColourId = skelda::colourIds::mainShortDecay;
+        static constexpr int longDecayColourId = skelda::colourIds::mainLongDecay;
+        static constexpr int ringingColourId = skelda::colourIds::mainRinging;
+        static constexpr int timerMs = 40;
 
-    enum CurveView { densityView, decayView, gainsView };
-    FreqAxisFunctionComponent& getCurveView (CurveView v) noexcept { return *curveViews[(size_t) v]; }
-    SpectralConstraintsComp& getConstraintPanel() noexcept { return constraintPanel; }
-    ResonatorDisplay& getResonatorDisplay() noexcept { return display; }
+        CorvelMainComponent (CorvelProcessor& processor, CorvelEditor& editor);
+        ~CorvelMainComponent() override;
 
-    /** The refresh the timer runs: new spectrum, ringing and bypass states reach the screen. True when the curve views
-        had to be redrawn. Public for tests. */
-    bool refresh();
+        enum CurveView { densityView, decayView, gainsView };
+        FreqAxisFunctionComponent& getCurveView (CurveView v) noexcept { return *curveViews[(size_t) v]; }
+        SpectralConstraintsComp& getConstraintPanel() noexcept { return constraintPanel; }
+        ResonatorDisplay& getResonatorDisplay() noexcept { return display; }
 
-    /** Whether the bars glow with the resonators' ringing (a global preference). */
-    void setShowRinging (bool shouldShow);
-    bool isShowingRinging() const noexcept { return showRinging; }
+        /** The refresh the timer runs: new spectrum, ringing and bypass states reach the screen. True when the curve views
+            had to be redrawn. Public for tests. */
+        bool refresh();
 
-    void paint (juce::Graphics&) override;
-    void resized() override;
-    void lookAndFeelChanged() override;
+        /** Whether the bars glow with the resonators' ringing (a global preference). */
+        void setShowRinging (bool shouldShow);
+        bool isShowingRinging() const noexcept { return showRinging; }
 
-    /** The dry/wet link icon, fitted and centred in a 20 x 10 box. */
-    static juce::Path createLinkIcon();
+        void paint (juce::Graphics&) override;
+        void resized() override;
+        void lookAndFeelChanged() override;
 
-private:
-    void paramChanged (skelda::Param*, int notificationType, double value, double normalisedValue) override;
-    void timerCallback() override { refresh(); }
-    void repaintCurveViews();
+        /** The dry/wet link icon, fitted and centred in a 20 x 10 box. */
+        static juce::Path createLinkIcon();
 
-    CorvelProcessor& processor;
-    CorvelEditor& editor;
-    CorvelSpectrumBuilder& builder;
-    skelda::Param &bypassFilter, &bypassDry, &bypassWet;
-    std::atomic<bool> bypassFilterChanged { false }, bypassDryChanged { false }, bypassWetChanged { false };
+    private:
+        void paramChanged (skelda::Param*, int notificationType, double value, double normalisedValue) override;
+        void timerCallback() override { refresh(); }
+        void repaintCurveViews();
 
-    ResonatorDisplay display;
-    std::array<std::unique_ptr<FreqAxisFunctionComponent>, 3> curveViews;
-    SpectralConstraintsComp constraintPanel;
-    std::array<juce::Label, 3> labels;
+        CorvelProcessor& processor;
+        CorvelEditor& editor;
+        CorvelSpectrumBuilder& builder;
+        skelda::Param &bypassFilter, &bypassDry, &bypassWet;
+        std::atomic<bool> bypassFilterChanged { false }, bypassDryChanged { false }, bypassWetChanged { false };
 
-    skelda::Fader *countFader = nullptr, *decayFader = nullptr, *widthFader = nullptr, *dryFader = nullptr, *wetFader = nullptr;
-    skelda::TwoValueFader* filterFader = nullptr;
-    skelda::Toggle *filterToggle = nullptr, *dryToggle = nullptr, *wetToggle = nullptr, *linkToggle = nullptr;
+        ResonatorDisplay display;
+        std::array<std::unique_ptr<FreqAxisFunctionComponent>, 3> curveViews;
+        SpectralConstraintsComp constraintPanel;
+        std::array<juce::Label, 3> labels;
 
-    bool showRinging = true, ringingShown = false;
+        skelda::Fader *countFader = nullptr, *decayFader = nullptr, *widthFader = nullptr, *dryFader = nullptr, *wetFader = nullptr;
+        skelda::TwoValueFader* filterFader = nullptr;
+        skelda::Toggle *filterToggle = nullptr, *dryToggle = nullptr, *wetToggle = nullptr, *linkToggle = nullptr;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvelMainComponent)
-};
+        bool showRinging = true, ringingShown = false;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvelMainComponent)
+    };
+} // namespace nv::corvel

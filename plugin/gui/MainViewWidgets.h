@@ -3,22 +3,25 @@
 #include "framework/gui/widgets/Fader.h"
 #include "framework/gui/widgets/Toggle.h"
 
-class CorvelProcessor;
-class CorvelEditor;
-
-/** How the main view and its constraint panel make their parameter widgets: handed to the editor under a parent, with
-    their parameter's help text as tooltip and a 120 ms mouse animator. */
-namespace mainViewWidgets
+namespace nv::corvel
 {
-    void attachAnimator (juce::Component& animated);
+    class CorvelProcessor;
+    class CorvelEditor;
 
-    /** Hands the widget to the editor under the parent; returns it. */
-    skelda::PluginWidget* add (CorvelEditor& editor, juce::Component& parent, skelda::PluginWidget* widget, const juce::String& helpId);
+    /** How the main view and its constraint panel make their parameter widgets: handed to the editor under a parent, with
+        their parameter's help text as tooltip and a 120 ms mouse animator. */
+    namespace mainViewWidgets
+    {
+        void attachAnimator (juce::Component& animated);
 
-    /** A fader whose text box the look-and-feel sizes. */
-    skelda::Fader* addFader (CorvelProcessor& processor, CorvelEditor& editor, juce::Component& parent, const char* id,
-                             juce::Slider::SliderStyle style, juce::Slider::TextEntryBoxPosition textBox);
+        /** Hands the widget to the editor under the parent; returns it. */
+        skelda::PluginWidget* add (CorvelEditor& editor, juce::Component& parent, skelda::PluginWidget* widget, const juce::String& helpId);
 
-    skelda::Toggle* addToggle (CorvelProcessor& processor, CorvelEditor& editor, juce::Component& parent, const char* id,
-                               juce::Button* button, bool inverted);
-}
+        /** A fader whose text box the look-and-feel sizes. */
+        skelda::Fader* addFader (CorvelProcessor& processor, CorvelEditor& editor, juce::Component& parent, const char* id,
+                                 juce::Slider::SliderStyle style, juce::Slider::TextEntryBoxPosition textBox);
+
+        skelda::Toggle* addToggle (CorvelProcessor& processor, CorvelEditor& editor, juce::Component& parent, const char* id,
+                                   juce::Button* button, bool inverted);
+    }
+} // namespace nv::corvel

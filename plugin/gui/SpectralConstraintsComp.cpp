@@ -6,114 +6,117 @@
 #include "plugin/gui/MainViewWidgets.h"
 #include "processor/CorvelProcessor.h"
 
-SpectralConstraintsComp::SpectralConstraintsComp (CorvelProcessor& p, CorvelEditor& e)
-    : processor (p), editor (e), constraintParam (*p.getParamSet().getParam ("constraintActive"))
+namespace nv::corvel
 {
-    const char* texts[] { NEEDS_TRANS ("Freq"), NEEDS_TRANS ("Inharmonicity"), NEEDS_TRANS ("Relaxation") };
-
-    for (size_t i = 0; i < captions.size(); ++i)
+    SpectralConstraintsComp::SpectralConstraintsComp (CorvelProcessor& p, CorvelEditor& e)
+        : processor (p), editor (e), constraintParam (*p.getParamSet().getParam ("constraintActive"))
     {
-        captions[i].setText (TRANS (texts[i]), juce::dontSendNotification);
-        captions[i].setInterceptsMouseClicks (false, false);
-        addAndMakeVisible (captions[i]);
+        const char* texts[] { NEEDS_TRANS ("Freq"), NEEDS_TRANS ("Inharmonicity"), NEEDS_TRANS ("Relaxation") };
+
+        for (size_t i = 0; i < captions.size(); ++i)
+        {
+            captions[i].setText (TRANS (texts[i]), juce::dontSendNotification);
+            captions[i].setInterceptsMouseClicks (false, false);
+            addAndMakeVisible (captions[i]);
+        }
+
+        captions[0].setJustificationType (juce::Justification::centred);
+
+        using namespace mainViewWidgets;
+        toggle = addToggle (p, editor, *this, "constraintActive", new skelda::AnimatedComponent<juce::ToggleButton> (TRANS ("Spectral Constraint")), false);
+        frequencyKnob = addFader (p, editor, *this, "baseFreq", juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxRight);
+        inharmonicityFader = addFader (p, editor, *this, "inharmonicity", juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight);
+        relaxationFader = addFader (p, editor, *this, "relaxation", juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight);
+
+        noteTuningButton = std::make_unique<skelda::AnimatedComponent<juce::ToggleButton>> (TRANS ("Notes"));
+        noteTuningButton->setTooltip (TRANS ("Note tuning: notes played on the MIDI input set the base frequency and switch the constraint on; pitch bend moves it by up to two semitones. Turning it on turns MIDI on."));
+        noteTuningButton->onClick = [this] { processor.setNoteTuningEnabled (noteTuningButton->getToggleState()); };
+        mainViewWidgets::attachAnimator (*noteTuningButton);
+        addAndMakeVisible (*noteTuningButton);
+
+        noteLabel.setJustificationType (juce::Justification::centred);
+        noteLabel.setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (noteLabel);
+        showNoteTuning();
+
+        constraintParam.addListener (this);
+        startTimer (40);
+        setOpaque (true);
     }
 
-    captions[0].setJustificationType (juce::Justification::centred);
+    SpectralConstraintsComp::~SpectralConstraintsComp()
+    {
+        constraintParam.removeListener (this);
+    }
 
-    using namespace mainViewWidgets;
-    toggle = addToggle (p, editor, *this, "constraintActive", new skelda::AnimatedComponent<juce::ToggleButton> (TRANS ("Spectral Constraint")), false);
-    frequencyKnob = addFader (p, editor, *this, "baseFreq", juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxRight);
-    inharmonicityFader = addFader (p, editor, *this, "inharmonicity", juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight);
-    relaxationFader = addFader (p, editor, *this, "relaxation", juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight);
+    void SpectralConstraintsComp::paramChanged (skelda::Param* param, int, double, double)
+    {
+        if (param == &constraintParam)
+            changed.store (true);
+    }
 
-    noteTuningButton = std::make_unique<skelda::AnimatedComponent<juce::ToggleButton>> (TRANS ("Notes"));
-    noteTuningButton->setTooltip (TRANS ("Note tuning: notes played on the MIDI input set the base frequency and switch the constraint on; pitch bend moves it by up to two semitones. Turning it on turns MIDI on."));
-    noteTuningButton->onClick = [this] { processor.setNoteTuningEnabled (noteTuningButton->getToggleState()); };
-    mainViewWidgets::attachAnimator (*noteTuningButton);
-    addAndMakeVisible (*noteTuningButton);
+    void SpectralConstraintsComp::showNoteTuning()
+    {
+        const bool on = processor.isNoteTuningEnabled();
+        noteTuningButton->setToggleState (on, juce::dontSendNotification);
 
-    noteLabel.setJustificationType (juce::Justification::centred);
-    noteLabel.setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (noteLabel);
-    showNoteTuning();
+        // The note stays shown after its release, as the frequency it set does.
+        const auto note = on ? processor.getTuningNote() : -1;
 
-    constraintParam.addListener (this);
-    startTimer (40);
-    setOpaque (true);
-}
+        if (note == shownNote)
+            return;
 
-SpectralConstraintsComp::~SpectralConstraintsComp()
-{
-    constraintParam.removeListener (this);
-}
+        shownNote = note;
+        noteLabel.setText (note >= 0 ? juce::MidiMessage::getMidiNoteName (note, true, true, 4) : juce::String(), juce::dontSendNotification);
+    }
 
-void SpectralConstraintsComp::paramChanged (skelda::Param* param, int, double, double)
-{
-    if (param == &constraintParam)
-        changed.store (true);
-}
+    void SpectralConstraintsComp::timerCallback()
+    {
+        if (! changed.exchange (false))
+            return;
 
-void SpectralConstraintsComp::showNoteTuning()
-{
-    const bool on = processor.isNoteTuningEnabled();
-    noteTuningButton->setToggleState (on, juce::dontSendNotification);
+        const bool on = constraintParam.getValue() > 0.5;
 
-    // The note stays shown after its release, as the frequency it set does.
-    const auto note = on ? processor.getTuningNote() : -1;
+        for (auto& caption : captions)
+            caption.setEnabled (on);
 
-    if (note == shownNote)
-        return;
+        for (auto* fader : { frequencyKnob, inharmonicityFader, relaxationFader })
+            fader->setEnabled (on);
+    }
 
-    shownNote = note;
-    noteLabel.setText (note >= 0 ? juce::MidiMessage::getMidiNoteName (note, true, true, 4) : juce::String(), juce::dontSendNotification);
-}
+    void SpectralConstraintsComp::setRowUnit (int pixels)
+    {
+        rowUnit = pixels;
+        resized();
+    }
 
-void SpectralConstraintsComp::timerCallback()
-{
-    if (! changed.exchange (false))
-        return;
+    void SpectralConstraintsComp::paint (juce::Graphics& g)
+    {
+        g.fillAll (findColour (skelda::colourIds::mainBackground));
+    }
 
-    const bool on = constraintParam.getValue() > 0.5;
+    void SpectralConstraintsComp::resized()
+    {
+        const auto w = (float) getWidth(), h = (float) getHeight(), u = (float) rowUnit;
+        const auto editorHeight = (float) editor.getHeight();
 
-    for (auto& caption : captions)
-        caption.setEnabled (on);
+        toggle->setBounds (0, 0, juce::roundToInt (0.6f * w), rowUnit);
+        noteTuningButton->setBounds (toggle->getRight(), 0, getWidth() - toggle->getRight(), rowUnit);
 
-    for (auto* fader : { frequencyKnob, inharmonicityFader, relaxationFader })
-        fader->setEnabled (on);
-}
+        const auto knobTop = juce::roundToInt (1.4f * u);
+        const auto side = juce::jmax (0, juce::jmin (juce::roundToInt (0.5f * w), getHeight() - knobTop));
+        frequencyKnob->setBounds (4, knobTop, side, side);
 
-void SpectralConstraintsComp::setRowUnit (int pixels)
-{
-    rowUnit = pixels;
-    resized();
-}
+        const auto faderLeft = side + juce::roundToInt (0.5f * u);
+        const auto faderHeight = juce::roundToInt (0.05f * editorHeight);
+        inharmonicityFader->setBounds (faderLeft, juce::roundToInt (0.3f * h), getWidth() - faderLeft, faderHeight);
+        relaxationFader->setBounds (faderLeft, juce::roundToInt (0.65f * h), getWidth() - faderLeft, faderHeight);
 
-void SpectralConstraintsComp::paint (juce::Graphics& g)
-{
-    g.fillAll (findColour (skelda::colourIds::mainBackground));
-}
-
-void SpectralConstraintsComp::resized()
-{
-    const auto w = (float) getWidth(), h = (float) getHeight(), u = (float) rowUnit;
-    const auto editorHeight = (float) editor.getHeight();
-
-    toggle->setBounds (0, 0, juce::roundToInt (0.6f * w), rowUnit);
-    noteTuningButton->setBounds (toggle->getRight(), 0, getWidth() - toggle->getRight(), rowUnit);
-
-    const auto knobTop = juce::roundToInt (1.4f * u);
-    const auto side = juce::jmax (0, juce::jmin (juce::roundToInt (0.5f * w), getHeight() - knobTop));
-    frequencyKnob->setBounds (4, knobTop, side, side);
-
-    const auto faderLeft = side + juce::roundToInt (0.5f * u);
-    const auto faderHeight = juce::roundToInt (0.05f * editorHeight);
-    inharmonicityFader->setBounds (faderLeft, juce::roundToInt (0.3f * h), getWidth() - faderLeft, faderHeight);
-    relaxationFader->setBounds (faderLeft, juce::roundToInt (0.65f * h), getWidth() - faderLeft, faderHeight);
-
-    const auto captionHeight = juce::jmax (0, juce::roundToInt (0.8f * u));
-    // Inside the knob's ring, above the frequency it set.
-    noteLabel.setBounds (frequencyKnob->getX(), frequencyKnob->getY() + juce::roundToInt (0.2f * (float) side), frequencyKnob->getWidth(), captionHeight);
-    captions[0].setBounds (frequencyKnob->getX(), frequencyKnob->getBottom() - captionHeight, frequencyKnob->getWidth(), captionHeight);
-    captions[1].setBounds (inharmonicityFader->getX(), inharmonicityFader->getY(), inharmonicityFader->getWidth(), captionHeight);
-    captions[2].setBounds (relaxationFader->getX(), relaxationFader->getY(), relaxationFader->getWidth(), captionHeight);
-}
+        const auto captionHeight = juce::jmax (0, juce::roundToInt (0.8f * u));
+        // Inside the knob's ring, above the frequency it set.
+        noteLabel.setBounds (frequencyKnob->getX(), frequencyKnob->getY() + juce::roundToInt (0.2f * (float) side), frequencyKnob->getWidth(), captionHeight);
+        captions[0].setBounds (frequencyKnob->getX(), frequencyKnob->getBottom() - captionHeight, frequencyKnob->getWidth(), captionHeight);
+        captions[1].setBounds (inharmonicityFader->getX(), inharmonicityFader->getY(), inharmonicityFader->getWidth(), captionHeight);
+        captions[2].setBounds (relaxationFader->getX(), relaxationFader->getY(), relaxationFader->getWidth(), captionHeight);
+    }
+} // namespace nv::corvel

@@ -5,53 +5,56 @@
 
 #include <atomic>
 
-class CorvelProcessor;
-class CorvelEditor;
-
-/** The spectral constraint's controls: its switch, the base frequency knob, and inharmonicity and relaxation,
-    which are disabled while the constraint is off; beside them, note tuning's switch and the note that tuned. */
-class SpectralConstraintsComp : public juce::Component,
-                                private juce::Timer,
-                                private skelda::Param::Listener
+namespace nv::corvel
 {
-public:
-    SpectralConstraintsComp (CorvelProcessor& processor, CorvelEditor& editor);
-    ~SpectralConstraintsComp() override;
+    class CorvelProcessor;
+    class CorvelEditor;
 
-    skelda::Toggle& getToggle() noexcept { return *toggle; }
-    skelda::Fader& getFrequencyKnob() noexcept { return *frequencyKnob; }
-    skelda::Fader& getInharmonicityFader() noexcept { return *inharmonicityFader; }
-    skelda::Fader& getRelaxationFader() noexcept { return *relaxationFader; }
-    juce::ToggleButton& getNoteTuningButton() noexcept { return *noteTuningButton; }
-    juce::Label& getNoteLabel() noexcept { return noteLabel; }
-    juce::Label& getCaption (int index) noexcept { return captions[(size_t) index]; }
+    /** The spectral constraint's controls: its switch, the base frequency knob, and inharmonicity and relaxation,
+        which are disabled while the constraint is off; beside them, note tuning's switch and the note that tuned. */
+    class SpectralConstraintsComp : public juce::Component,
+                                    private juce::Timer,
+                                    private skelda::Param::Listener
+    {
+    public:
+        SpectralConstraintsComp (CorvelProcessor& processor, CorvelEditor& editor);
+        ~SpectralConstraintsComp() override;
 
-    /** Follows note tuning's switch and note, which the audio thread moves; the main view's refresh calls it. */
-    void showNoteTuning();
+        skelda::Toggle& getToggle() noexcept { return *toggle; }
+        skelda::Fader& getFrequencyKnob() noexcept { return *frequencyKnob; }
+        skelda::Fader& getInharmonicityFader() noexcept { return *inharmonicityFader; }
+        skelda::Fader& getRelaxationFader() noexcept { return *relaxationFader; }
+        juce::ToggleButton& getNoteTuningButton() noexcept { return *noteTuningButton; }
+        juce::Label& getNoteLabel() noexcept { return noteLabel; }
+        juce::Label& getCaption (int index) noexcept { return captions[(size_t) index]; }
 
-    /** The main view's row unit, which this panel's layout shares. */
-    void setRowUnit (int pixels);
+        /** Follows note tuning's switch and note, which the audio thread moves; the main view's refresh calls it. */
+        void showNoteTuning();
 
-    void paint (juce::Graphics&) override;
-    void resized() override;
+        /** The main view's row unit, which this panel's layout shares. */
+        void setRowUnit (int pixels);
 
-private:
-    void paramChanged (skelda::Param*, int notificationType, double value, double normalisedValue) override;
-    void timerCallback() override;
+        void paint (juce::Graphics&) override;
+        void resized() override;
 
-    CorvelProcessor& processor;
-    CorvelEditor& editor;
-    skelda::Param& constraintParam;
-    std::atomic<bool> changed { false };
-    std::array<juce::Label, 3> captions;
-    skelda::Toggle* toggle = nullptr;
-    skelda::Fader* frequencyKnob = nullptr;
-    skelda::Fader* inharmonicityFader = nullptr;
-    skelda::Fader* relaxationFader = nullptr;
-    std::unique_ptr<juce::ToggleButton> noteTuningButton;
-    juce::Label noteLabel;
-    int shownNote = -2;
-    int rowUnit = 0;
+    private:
+        void paramChanged (skelda::Param*, int notificationType, double value, double normalisedValue) override;
+        void timerCallback() override;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectralConstraintsComp)
-};
+        CorvelProcessor& processor;
+        CorvelEditor& editor;
+        skelda::Param& constraintParam;
+        std::atomic<bool> changed { false };
+        std::array<juce::Label, 3> captions;
+        skelda::Toggle* toggle = nullptr;
+        skelda::Fader* frequencyKnob = nullptr;
+        skelda::Fader* inharmonicityFader = nullptr;
+        skelda::Fader* relaxationFader = nullptr;
+        std::unique_ptr<juce::ToggleButton> noteTuningButton;
+        juce::Label noteLabel;
+        int shownNote = -2;
+        int rowUnit = 0;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectralConstraintsComp)
+    };
+} // namespace nv::corvel

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <set>
 
+using namespace nv::corvel;
+
 namespace
 {
     using Builder = CorvelSpectrumBuilder;

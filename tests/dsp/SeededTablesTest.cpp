@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+using namespace nv::corvel;
+
 TEST (SeededTables, TheBanksRandomFactorsAndPhases)
 {
     struct Slot

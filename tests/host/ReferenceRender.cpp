@@ -7,6 +7,8 @@
 
 #include <iostream>
 
+using namespace nv::corvel;
+
 int main (int argc, char* argv[])
 {
     if (argc != 7)

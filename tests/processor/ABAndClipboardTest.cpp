@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace nv::corvel;
+
 using skelda::Param;
 
 namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace nv::corvel;
+
 using skelda::Param;
 
 namespace

@@ -5,6 +5,8 @@
 
 #include <limits>
 
+using namespace nv::corvel;
+
 using skelda::Param;
 
 namespace

@@ -1,7 +1,7 @@
 // Two instances at once, each with its own audio thread, host automation from a third thread, and the message thread
 // loading presets and states, undoing, editing curves and learning, for a bounded time. Run it under
 // ThreadSanitizer to see the races; in any build it checks that nothing breaks.
-#include "framework/services/PlatformPaths.h"
+#include "framework/utils/PlatformPaths.h"
 #include "processor/CorvelProcessor.h"
 #include "support/MidiProgramsBank.h"
 
@@ -10,6 +10,8 @@
 #include <array>
 #include <cmath>
 #include <thread>
+
+using namespace nv::corvel;
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace nv::corvel;
+
 namespace
 {
     juce::Array<juce::File> factoryPresets()

@@ -1,12 +1,14 @@
 // Switching the output filters back on is as smooth as any other parameter move: no step at the switch.
 #include "dsp/CutoffSmoother.h"
-#include "dsp/NvDelayHPLPFiltersSerie12dB.h"
+#include "framework/dsp/NvDelayHPLPFiltersSerie12dB.h"
 #include "processor/CorvelProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+using namespace nv::corvel;
 
 using skelda::Param;
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace nv::corvel;
+
 TEST (HostAutomation, EveryParameterMovedAtRandomEveryBlockKeepsTheOutputFinite)
 {
     CorvelProcessor processor;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace nv::corvel;
+
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 namespace

@@ -1,7 +1,9 @@
-#include "framework/services/PlatformPaths.h"
+#include "framework/utils/PlatformPaths.h"
 #include "processor/CorvelProcessor.h"
 
 #include <gtest/gtest.h>
+
+using namespace nv::corvel;
 
 using skelda::Param;
 

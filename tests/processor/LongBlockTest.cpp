@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace nv::corvel;
+
 using namespace testing_support;
 
 TEST (LongBlocks, ABlockLongerThanPreparedIsProcessedInSlicesWithoutAllocating)

@@ -1,8 +1,10 @@
-#include "framework/services/PlatformPaths.h"
+#include "framework/utils/PlatformPaths.h"
 #include "processor/CorvelProcessor.h"
 #include "support/MidiBlocks.h"
 
 #include <gtest/gtest.h>
+
+using namespace nv::corvel;
 
 using skelda::Param;
 

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+using namespace nv::corvel;
+
 using skelda::Param;
 
 namespace

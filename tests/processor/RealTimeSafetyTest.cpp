@@ -1,6 +1,6 @@
 #include "processor/CorvelProcessor.h"
 #include "support/MidiProgramsBank.h"
-#include "framework/services/PlatformPaths.h"
+#include "framework/utils/PlatformPaths.h"
 #include "support/AllocationCounter.h"
 #include "support/LockCounter.h"
 
@@ -8,6 +8,8 @@
 
 #include <mutex>
 #include <thread>
+
+using namespace nv::corvel;
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 

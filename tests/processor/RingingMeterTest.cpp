@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+using namespace nv::corvel;
+
 using namespace testing_support;
 
 namespace

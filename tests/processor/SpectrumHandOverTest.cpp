@@ -4,6 +4,8 @@
 
 #include <thread>
 
+using namespace nv::corvel;
+
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 
 namespace

@@ -6,7 +6,7 @@ namespace testing_support
 {
     /** One silent 64-sample block through the processor, with the messages at its first sample. */
     template <typename Messages>
-    void playSilentBlock (CorvelProcessor& processor, const Messages& messages)
+    void playSilentBlock (nv::corvel::CorvelProcessor& processor, const Messages& messages)
     {
         juce::MidiBuffer midi;
 

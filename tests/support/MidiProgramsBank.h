@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/services/PlatformPaths.h"
+#include "framework/utils/PlatformPaths.h"
 
 // Copies the example "MIDI Programs" bank into the user presets of the test's private roots, so program changes
 // have presets to load.

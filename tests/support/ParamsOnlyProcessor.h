@@ -1,13 +1,19 @@
 #pragma once
 
-#include "framework/params/PluginProcessor.h"
+#include "framework/processor/PluginProcessor.h"
 
 namespace testing_support
 {
     /** The smallest concrete framework processor: parameters only, no audio, no presets. */
     struct ParamsOnlyProcessor : skelda::PluginProcessor
     {
-        ParamsOnlyProcessor() : skelda::PluginProcessor (BusesProperties(), "test") {}
+        ParamsOnlyProcessor() : skelda::PluginProcessor (BusesProperties(), identity()) {}
+
+        static const skelda::ProductIdentity& identity()
+        {
+            static const skelda::ProductIdentity test { .maker = "Nuvara", .product = "test", .presetExtension = ".nvpreset" };
+            return test;
+        }
 
         void processAudio (juce::AudioBuffer<float>&) override {}
         juce::AudioProcessorEditor* createEditorInstance() override { return nullptr; }

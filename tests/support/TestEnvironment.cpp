@@ -1,5 +1,7 @@
-// Every test runs with the file roots in a private temporary folder, never the real home folder.
-#include "framework/services/PlatformPaths.h"
+// Every test runs with the file roots in a private temporary folder, never the real home folder, and with Corvel's
+// identity installed before any test builds a processor of its own.
+#include "framework/utils/PlatformPaths.h"
+#include "processor/CorvelIdentity.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@ namespace
     public:
         void SetUp() override
         {
+            skelda::ProductIdentity::install (nv::corvel::productIdentity());
             root = juce::File::createTempFile ("corvel-tests");
             root.createDirectory();
             skelda::PlatformPaths::setRootsForTesting (root);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace nv::corvel;
+
 using namespace tool_tests;
 
 // params lists the sixteen parameters in host order with their ranges, defaults and default texts.

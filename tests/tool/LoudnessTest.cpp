@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+using namespace nv::corvel;
 using namespace nv::corvel::cli;
 using namespace tool_tests;
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace nv::corvel;
+
 using namespace tool_tests;
 
 // A MIDI file's notes and bend, at 120 bpm and 480 ticks a quarter note (a tick is 1/960 s), tune the render exactly

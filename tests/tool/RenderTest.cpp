@@ -8,6 +8,8 @@
 #include <csignal>
 #include <sys/wait.h>
 
+using namespace nv::corvel;
+
 using namespace tool_tests;
 
 namespace

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <fcntl.h>
 
+using namespace nv::corvel;
+
 extern char** environ;
 
 namespace tool_tests

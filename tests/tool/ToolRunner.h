@@ -38,7 +38,7 @@ namespace tool_tests
 
     /** What the plug-in's processor makes of an input, block by block, with tail samples of silence after it; the
         events are timed in samples from the start. */
-    juce::AudioBuffer<float> renderInProcess (CorvelProcessor& processor, const juce::AudioBuffer<float>& input, double sampleRate,
+    juce::AudioBuffer<float> renderInProcess (nv::corvel::CorvelProcessor& processor, const juce::AudioBuffer<float>& input, double sampleRate,
                                               int tailSamples, int blockSize = 512, const juce::MidiBuffer& events = {});
 
     /** Largest absolute difference from a sample on; the buffers must match in shape. */

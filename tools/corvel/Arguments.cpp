@@ -1,9 +1,8 @@
 #include "corvel/Arguments.h"
 
 #include "corvel/NameMatch.h"
+#include "framework/utils/Numbers.h"
 
-#include <cmath>
-#include <cstdlib>
 
 namespace nv::corvel::cli
 {
@@ -59,14 +58,8 @@ namespace nv::corvel::cli
 
     bool parseNumber (const juce::String& text, double& value)
     {
-        const auto trimmed = text.trim();
-
-        if (trimmed.isEmpty())
-            return false;
-
-        char* end = nullptr;
-        const auto utf8 = trimmed.toStdString();
-        value = std::strtod (utf8.c_str(), &end);
-        return end != nullptr && *end == 0 && std::isfinite (value);
+        const auto number = skelda::numbers::toDouble (text);
+        value = number.value_or (value);
+        return number.has_value();
     }
 }

@@ -25,6 +25,7 @@ namespace nv::corvel::cli
                                    const juce::StringArray& flagOptions, Arguments& result);
     };
 
-    /** Reads a whole decimal number; false for empty text, trailing characters or infinities. */
+    /** Reads a number as every file reader does (skelda::numbers: locale-independent, finite, nothing after it);
+        false, and value unchanged, otherwise. */
     bool parseNumber (const juce::String& text, double& value);
 }

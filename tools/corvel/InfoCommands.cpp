@@ -1,5 +1,5 @@
 #include "corvel/Commands.h"
-#include "framework/services/SafeXml.h"
+#include "framework/utils/SafeXml.h"
 #include "corvel/ProcessorSetup.h"
 
 #include <cstring>

@@ -5,7 +5,10 @@
 #include <memory>
 #include <vector>
 
-class CorvelProcessor;
+namespace nv::corvel
+{
+    class CorvelProcessor;
+}
 
 namespace nv::corvel::cli
 {

@@ -1,5 +1,5 @@
 #include "corvel/ProcessorSetup.h"
-#include "framework/services/SafeXml.h"
+#include "framework/utils/SafeXml.h"
 
 #include "corvel/NameMatch.h"
 

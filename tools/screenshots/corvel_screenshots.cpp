@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <iostream>
 
+using namespace nv::corvel;
+
 namespace
 {
     struct Size
@@ -67,10 +69,10 @@ namespace
         processor.releaseResources();
     }
 
-    std::unique_ptr<CorvelEditor> openEditor (CorvelProcessor& processor, bool dark, Size size)
+    std::unique_ptr<CorvelEditor> openEditor (CorvelProcessor& processor, CorvelEditor::Theme theme, Size size)
     {
         std::unique_ptr<CorvelEditor> editor (dynamic_cast<CorvelEditor*> (processor.createEditor()));
-        editor->setTheme (dark);
+        editor->setTheme (theme);
         editor->setSize (size.width, size.height);
         // The tooltip area shows nothing wherever the display's pointer rests.
         editor->getFooter().getTooltipDisplay().isHostActive = [] { return false; };
@@ -90,7 +92,7 @@ namespace
                                       "view.\n- The interface speaks English, French, Spanish and Brazilian Portuguese.\n- Fixed: switching the "
                                       "output filters back on no longer clicks.");
 
-        for (const auto& theme : { std::pair { "dark", true }, std::pair { "light", false } })
+        for (const auto& theme : { std::pair { "dark", CorvelEditor::Theme::dark }, std::pair { "light", CorvelEditor::Theme::light } })
         {
             CorvelProcessor processor;
             processor.setMidiEnabled (true);
@@ -131,7 +133,7 @@ namespace
             CorvelProcessor processor;
             processor.getLocalisedStringsManager().setLanguage (code);
             processor.setMidiEnabled (true);
-            auto editor = openEditor (processor, true, minimum);
+            auto editor = openEditor (processor, CorvelEditor::Theme::dark, minimum);
 
             if (! shoot (*editor, folder.getChildFile (juce::String ("language-") + code + "-minimum.png")))
                 return false;
@@ -170,6 +172,7 @@ int main (int argc, char** argv)
         return 2;
     }
 
+    CorvelProcessor::setEditorFactory (&CorvelEditor::open);
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     const auto privateRoot = juce::File::createTempFile ("corvel-screenshots");
 
@@ -192,7 +195,7 @@ int main (int argc, char** argv)
                                                         { "string", "Strings and Combs/Open A String.nvpreset" },
                                                         { "room", "Rooms and Bodies/Concert Hall.nvpreset" } };
 
-    for (const auto& theme : { std::pair { "dark", true }, std::pair { "light", false } })
+    for (const auto& theme : { std::pair { "dark", CorvelEditor::Theme::dark }, std::pair { "light", CorvelEditor::Theme::light } })
     {
         {
             CorvelProcessor processor;

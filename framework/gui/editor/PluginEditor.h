@@ -10,7 +10,7 @@
 #include "framework/lookandfeel/PluginHeaderLookAndFeel.h"
 #include "framework/lookandfeel/PluginWindowsLookAndFeel.h"
 #include "framework/lookandfeel/SharedLookAndFeel.h"
-#include "framework/params/PluginProcessor.h"
+#include "framework/processor/PluginProcessor.h"
 #include "framework/services/UpdateChecker.h"
 
 namespace skelda

@@ -4,7 +4,7 @@
 #include "framework/gui/widgets/AnimatedDrawableButton.h"
 #include "framework/gui/windows/ConfirmDialogComponent.h"
 #include "framework/gui/windows/NonModalTopWindow.h"
-#include "framework/params/PluginProcessor.h"
+#include "framework/processor/PluginProcessor.h"
 #include "framework/state/PresetFileManagerListener.h"
 
 namespace skelda

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/state/ParamsMidiMapper.h"
+#include "framework/processor/ParamsMidiMapper.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

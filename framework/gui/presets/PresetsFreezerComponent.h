@@ -2,7 +2,7 @@
 
 #include "framework/gui/widgets/AnimatedTextButton.h"
 #include "framework/gui/widgets/ButtonsListBox.h"
-#include "framework/state/FrozenPresetStateManager.h"
+#include "framework/processor/FrozenPresetStateManager.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/params/PluginProcessor.h"
+#include "framework/processor/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -4,7 +4,7 @@
 #include "framework/gui/presets/PresetsFreezerComponent.h"
 #include "framework/gui/widgets/AnimatedTabbedComponent.h"
 #include "framework/lookandfeel/SkeldaColourIds.h"
-#include "framework/state/FrozenPresetStateManager.h"
+#include "framework/processor/FrozenPresetStateManager.h"
 #include "framework/state/GlobalPreferences.h"
 #include "framework/state/PresetFileManager.h"
 

@@ -107,7 +107,7 @@ namespace testing_support
 
         void open()
         {
-            editor.reset (dynamic_cast<CorvelEditor*> (processor.createEditor()));
+            editor.reset (dynamic_cast<nv::corvel::CorvelEditor*> (processor.createEditor()));
             editor->addToDesktop (0); // as a host embeds it: no frame of its own
             editor->setTopLeftPosition (40, 40);
             editor->setVisible (true);
@@ -126,7 +126,7 @@ namespace testing_support
 
         const juce::ScopedJuceInitialiser_GUI gui;
         PrivateFolders folders;
-        CorvelProcessor processor;
-        std::unique_ptr<CorvelEditor> editor;
+        nv::corvel::CorvelProcessor processor;
+        std::unique_ptr<nv::corvel::CorvelEditor> editor;
     };
 }

@@ -1,0 +1,51 @@
+#include "framework/gui/editor/SystemClipboardAccess.h"
+#include "support/gui/EditorHarness.h"
+
+using namespace nv::corvel;
+
+using namespace testing_support;
+
+// The whole state travels through the X clipboard from one instance to another, as copy and paste in the header do.
+TEST (EditorDisplay, TheStateTravelsThroughTheSystemClipboard)
+{
+    EditorHarness h;
+    h.processor.getParams().masterDecay->setValue (skelda::Param::fromHost, nullptr, 7.5);
+    skelda::StateClipboard (h.processor.getPresetManager(), h.processor.getStateRootTag(), std::make_unique<skelda::SystemClipboardAccess>()).copy();
+    EXPECT_TRUE (juce::SystemClipboard::getTextFromClipboard().contains ("masterDecay"));
+
+    CorvelProcessor other;
+    skelda::StateClipboard paste (other.getPresetManager(), other.getStateRootTag(), std::make_unique<skelda::SystemClipboardAccess>());
+    ASSERT_TRUE (paste.paste());
+    EXPECT_NEAR (other.getParams().masterDecay->getValue(), 7.5, 1e-6);
+}
+
+// A menu left open when the user switches to another application closes, as the host's own menus do.
+TEST (EditorDisplay, AnOpenMenuClosesWhenTheHostGoesToTheBackground)
+{
+    EditorHarness h;
+    bool active = true;
+    h.editor->getMoveDetector().isApplicationActive = [&] { return active; };
+    h.editor->getMoveDetector().poll();
+
+    // JUCE closes a menu at once while none of the process's windows has the focus.
+    h.editor->getPeer()->grabFocus();
+    runMessageLoop (50);
+
+    juce::PopupMenu menu;
+    menu.addItem (1, "One");
+    menu.addItem (2, "Two");
+    int result = -1;
+    // A plug-in's menus open inside its editor, or on the desktop where the host allows it.
+    const auto countWindows = [&] { return juce::Desktop::getInstance().getNumComponents() + h.editor->getNumChildComponents(); };
+    const auto windowsBefore = countWindows();
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&h.editor->getHeader()), [&] (int r) { result = r; });
+    runMessageLoop (100);
+    ASSERT_EQ (countWindows(), windowsBefore + 1) << "the menu is up; result " << result;
+    EXPECT_EQ (result, -1);
+
+    active = false;
+    h.editor->getMoveDetector().poll();
+    runMessageLoop (100);
+    EXPECT_EQ (countWindows(), windowsBefore);
+    EXPECT_EQ (result, 0) << "dismissed, nothing chosen";
+}

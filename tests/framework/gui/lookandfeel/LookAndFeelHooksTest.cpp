@@ -1,0 +1,121 @@
+#include "framework/gui/tips/PopupBubbleComponent.h"
+#include "framework/gui/widgets/Fader.h"
+#include "support/gui/EditorHarness.h"
+
+#include <gtest/gtest.h>
+
+using namespace nv::corvel;
+
+using namespace testing_support;
+
+namespace
+{
+    struct PanelSize
+    {
+        int editorWidth, editorHeight, panelWidth, panelHeight;
+    };
+} // namespace
+
+TEST (LearnPanelHooks, SizedFromTheEditorsWidthWithFloors)
+{
+    EditorHarness h;
+    ASSERT_FALSE (h.editor->getWidgets().isEmpty());
+    auto& widget = *h.editor->getWidgets().getFirst();
+    auto& lnf = h.editor->getCorvelLookAndFeel();
+
+    for (const auto& c : { PanelSize { 960, 1004, 96, 24 }, PanelSize { 880, 920, 88, 22 }, PanelSize { 640, 670, 80, 20 } })
+    {
+        h.editor->setSize (c.editorWidth, c.editorHeight);
+        ASSERT_EQ (h.editor->getWidth(), c.editorWidth) << "the editor refused the size";
+
+        EXPECT_EQ (lnf.getMidiLearnPanelWidth (widget), c.panelWidth) << c.editorWidth;
+        EXPECT_EQ (lnf.getMidiLearnPanelHeight (widget), c.panelHeight) << c.editorWidth;
+    }
+}
+
+TEST (LearnPanelHooks, WithoutAnEditorThePanelGetsItsMinimumSize)
+{
+    EditorHarness h; // for the processor and its folders
+    CorvelLookAndFeel lnf;
+    juce::Component page;
+    page.setSize (2000, 2000);
+    auto* fader = new skelda::Fader (h.processor, "masterDecay", juce::Slider::RotaryHorizontalVerticalDrag);
+    std::unique_ptr<skelda::Fader> owner (fader);
+    page.addAndMakeVisible (fader);
+    fader->setBounds (0, 0, 1500, 1500);
+
+    EXPECT_EQ (lnf.getMidiLearnPanelWidth (*fader), 80);
+    EXPECT_EQ (lnf.getMidiLearnPanelHeight (*fader), 20);
+}
+
+TEST (LearnHighlight, CornerBracketsInTheLookAndFeelsColours)
+{
+    EditorHarness h;
+    skelda::SkeldaLookAndFeel lnf;
+    skelda::Fader widget (h.processor, "masterDecay", juce::Slider::RotaryHorizontalVerticalDrag);
+    widget.setSize (100, 50);
+
+    struct Case
+    {
+        bool mouseOver, popupOpen;
+        juce::Colour colour;
+    };
+
+    for (const auto& c : { Case { false, false, juce::Colour (0xff9babda) }, Case { true, false, juce::Colour (0xffcd853f) }, Case { false, true, juce::Colour (0xffcd853f) } })
+    {
+        juce::Image image (juce::Image::ARGB, 100, 50, true);
+        {
+            juce::Graphics g (image);
+            lnf.drawMidiLearnHighlight (g, widget, c.mouseOver, c.popupOpen);
+        }
+
+        // Arms are a tenth of the side long: 10 px across, 5 px down.
+        for (auto p : { juce::Point<int> (0, 0), { 9, 0 }, { 0, 4 }, { 90, 0 }, { 99, 4 }, { 0, 49 }, { 9, 49 }, { 0, 45 }, { 99, 49 }, { 99, 45 } })
+            EXPECT_EQ (image.getPixelAt (p.x, p.y), c.colour) << p.toString();
+
+        for (auto p : { juce::Point<int> (10, 0), { 0, 5 }, { 89, 0 }, { 50, 25 }, { 1, 1 }, { 99, 44 } })
+            EXPECT_EQ (image.getPixelAt (p.x, p.y).getAlpha(), 0) << p.toString();
+    }
+}
+
+TEST (PopupBubbleHooks, FontFollowsTheEditorsHeight)
+{
+    EditorHarness h;
+    auto& target = *h.editor->getWidgets().getFirst();
+    CorvelLookAndFeel corvel;
+    skelda::SkeldaLookAndFeel framework;
+
+    h.editor->setSize (960, 1004);
+    ASSERT_EQ (h.editor->getHeight(), 1004);
+
+    skelda::PopupBubbleComponent bubble (&target);
+    EXPECT_FLOAT_EQ (corvel.getPopupBubbleFont (bubble, &target).getHeight(), 1004.0f / 60.0f);
+    EXPECT_FLOAT_EQ (framework.getPopupBubbleFont (bubble, &target).getHeight(), 1004.0f / 35.0f);
+    EXPECT_EQ (framework.getPopupBubbleAllowedPlacements (bubble, &target), 15);
+
+    juce::Component loose;
+    skelda::PopupBubbleComponent looseBubble (&loose);
+    EXPECT_FLOAT_EQ (corvel.getPopupBubbleFont (looseBubble, &loose).getHeight(), 20.0f);
+    EXPECT_FLOAT_EQ (framework.getPopupBubbleFont (looseBubble, &loose).getHeight(), 20.0f);
+}
+
+TEST (PopupMenuFont, ScalesWithTheEditorHeightAboveAFloor)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    CorvelLookAndFeel corvel;
+    skelda::SkeldaLookAndFeel framework;
+
+    struct Case
+    {
+        int editorHeight;
+        float corvelHeight, frameworkHeight;
+    };
+
+    for (const auto& c : { Case { 100, 11.0f, 11.0f }, Case { 700, 14.0f, 20.0f }, Case { 500, 11.0f, 500.0f / 35.0f } })
+    {
+        corvel.setEditorSize (600, c.editorHeight);
+        framework.setEditorSize (600, c.editorHeight);
+        EXPECT_FLOAT_EQ (corvel.getPopupMenuFont().getHeight(), c.corvelHeight) << c.editorHeight;
+        EXPECT_FLOAT_EQ (framework.getPopupMenuFont().getHeight(), c.frameworkHeight) << c.editorHeight;
+    }
+}

@@ -1,0 +1,301 @@
+#include "framework/lookandfeel/SkeldaColourIds.h"
+#include "plugin/gui/CorvelMainComponent.h"
+#include "plugin/gui/FrequencyAxis.h"
+#include "support/gui/EditorHarness.h"
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <set>
+
+using namespace nv::corvel;
+
+using namespace testing_support;
+using skelda::Param;
+
+namespace
+{
+    struct MainView : EditorHarness
+    {
+        CorvelMainComponent& main() { return editor->getMainComponent(); }
+        Param& param (const char* id) { return *processor.getParamSet().getParam (id); }
+
+        void loadFactoryPreset (const char* path)
+        {
+            const auto file = juce::File (CORVEL_SOURCE_DIR).getChildFile ("resources/presets").getChildFile (path);
+            ASSERT_TRUE (processor.getPresetManager().loadPresetFile (file, nullptr)) << path;
+            runMessageLoop (100);
+            main().refresh();
+        }
+
+        /** A curve view painted without its curve, so that only grid, bars and outline remain. */
+        juce::Image paintBars (FreqAxisFunctionComponent& view)
+        {
+            view.getFunctionEditor().setVisible (false);
+            auto image = view.createComponentSnapshot (view.getLocalBounds()).convertedToFormat (juce::Image::RGB);
+            view.getFunctionEditor().setVisible (true);
+            return image;
+        }
+    };
+
+    int difference (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
+    }
+} // namespace
+
+// Each column of the gains view shows the tallest resonator the builder placed there, in the colour of its decay.
+TEST (MainView, BarsStandWhereTheBuilderPutTheResonatorsWithTheConstraintOnAndOff)
+{
+    MainView f;
+    f.main().setShowRinging (false);
+
+    for (const auto& [preset, constraintOn] : { std::pair { "Metals and Bells/Church Bell.nvpreset", true },
+                                                std::pair { "Rooms and Bodies/Small Room.nvpreset", false } })
+    {
+        SCOPED_TRACE (preset);
+        f.loadFactoryPreset (preset);
+        ASSERT_EQ (f.param ("constraintActive").getValue() > 0.5, constraintOn);
+
+        const auto spectrum = f.processor.getSpectrumBuilder().getSpectrum();
+        const auto masterDecay = (float) f.param ("masterDecay").getValue();
+        auto& display = f.main().getResonatorDisplay();
+        ASSERT_EQ (display.getCount(), spectrum.resonatorCount);
+        ASSERT_GT (spectrum.resonatorCount, 10);
+
+        auto& view = f.main().getCurveView (CorvelMainComponent::gainsView);
+        const auto image = f.paintBars (view);
+        const auto plot = view.getPlotBounds();
+        const auto background = view.findColour (skelda::colourIds::functionBackground);
+
+        struct Column
+        {
+            float height = 0.0f;
+            std::set<int> colourIndices;
+        };
+
+        std::map<int, Column> expected;
+
+        for (int i = 0; i < spectrum.resonatorCount; ++i)
+        {
+            const auto x = FrequencyAxis::barX (FrequencyAxis::toNormalised (spectrum.frequencies[(size_t) i]), plot.getX(), plot.getWidth());
+            auto& column = expected[x];
+            column.height = std::max (column.height, std::abs (spectrum.gains[(size_t) i]) * (float) plot.getHeight());
+            column.colourIndices.insert (std::clamp ((int) (spectrum.decayTimes[(size_t) i] / (2.0f * masterDecay) * 255.0f), 0, 255));
+        }
+
+        std::set<int> gridColumns;
+
+        for (int k = 0; k < FrequencyAxis::gridLineCount; ++k)
+            gridColumns.insert (view.getGridX (k));
+
+        // The outline takes the plot's first and last rows and columns.
+        const auto bottomRow = plot.getBottom() - 2, rows = plot.getHeight() - 2;
+        int columnsWithBars = 0;
+
+        for (int x = plot.getX() + 1; x < plot.getRight() - 1; ++x)
+        {
+            if (gridColumns.count (x) > 0)
+                continue;
+
+            int painted = 0;
+
+            while (painted < rows && difference (image.getPixelAt (x, bottomRow - painted), background) > 24)
+                ++painted;
+
+            const auto column = expected[x];
+            const auto visible = std::clamp (column.height - 1.0f, 0.0f, (float) rows);
+            EXPECT_NEAR ((float) painted, visible, 1.5f) << "column " << x;
+
+            if (column.colourIndices.size() == 1 && column.height >= 4.0f)
+            {
+                EXPECT_LE (difference (image.getPixelAt (x, bottomRow - 1), display.getColour (*column.colourIndices.begin())), 6) << "column " << x;
+                ++columnsWithBars;
+            }
+        }
+
+        EXPECT_GE (columnsWithBars, 3);
+    }
+}
+
+TEST (MainView, DecayColoursAndRingingLevels)
+{
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    const std::tuple<float, float, int> colours[] {
+        { 0.0f, 1.0f, 0 }, { 1.0f, 1.0f, 127 }, { 2.0f, 1.0f, 255 }, { 30.0f, 1.5f, 255 }, { nan, 1.0f, 0 }, { 1.0f, 0.0f, 255 },
+    };
+
+    for (const auto& [decay, master, index] : colours)
+        EXPECT_EQ (ResonatorDisplay::colourIndexFor (decay, master), index) << decay << " s of " << master << " s";
+
+    // Fifteen steps over the top 60 dB of a slot's share of full scale, 1 / sqrt (slots).
+    const std::tuple<float, int, int> levels[] {
+        { 0.0f, 1, 0 }, { 1.0e-4f, 1, 0 }, { 1.0e-3f, 1, 0 }, { 1.5e-3f, 1, 1 }, { 0.1f, 1, 10 }, { 1.0f, 1, 15 }, { 4.0f, 1, 15 }, { nan, 1, 0 },
+        { 0.1f, 100, 15 }, { 0.01f, 100, 10 }, { 1.0e-4f, 100, 0 }, { 0.01f, 0, 5 },
+    };
+
+    for (const auto& [amplitude, slots, level] : levels)
+        EXPECT_EQ (ResonatorDisplay::ringingLevelFor (amplitude, slots), level) << amplitude << " among " << slots;
+}
+
+TEST (MainView, RedrawsTheCurveViewsOnlyWhenTheBarsChange)
+{
+    MainView f;
+    f.main().setShowRinging (false);
+    f.loadFactoryPreset ("Metals and Bells/Church Bell.nvpreset");
+    EXPECT_FALSE (f.main().refresh()) << "nothing new";
+
+    // Decay times scale with the master decay, and the colours show their ratio to it: the bars stay as they are.
+    f.param ("masterDecay").setValue (Param::fromHost, nullptr, 4.0);
+    EXPECT_FALSE (f.main().refresh());
+
+    f.param ("numModes").setValue (Param::fromHost, nullptr, 120.0);
+    EXPECT_TRUE (f.main().refresh());
+    EXPECT_EQ (f.main().getResonatorDisplay().getCount(), 120);
+
+    // Each curve moves the bars: the gains their heights, the decays their colours.
+    for (auto* curve : { &f.processor.getSpectrumBuilder().getAmplitudeFunction(), &f.processor.getSpectrumBuilder().getDecayFunction() })
+    {
+        curve->setPointY (1, curve->getPoint (1).y > 0.5f ? 0.1f : 0.9f, nullptr);
+        EXPECT_TRUE (f.main().refresh()) << curve->getStateName();
+        EXPECT_FALSE (f.main().refresh());
+    }
+}
+
+TEST (MainView, TheConstraintPanelMovesItsParametersWithHostGestures)
+{
+    MainView f;
+    f.loadFactoryPreset ("Rooms and Bodies/Small Room.nvpreset");
+    auto& panel = f.main().getConstraintPanel();
+    GestureCounter gestures;
+    f.processor.addListener (&gestures);
+    auto mouse = f.mouse();
+
+    // Off: the switch is the only live control.
+    for (auto* fader : { &panel.getFrequencyKnob(), &panel.getInharmonicityFader(), &panel.getRelaxationFader() })
+        EXPECT_FALSE (fader->isEnabled()) << fader->getName();
+
+    auto& button = panel.getToggle().getButton();
+    mouse.click (button, button.getLocalBounds().getCentre().toFloat());
+    EXPECT_GT (f.param ("constraintActive").getValue(), 0.5);
+    runMessageLoop (100);
+
+    for (const auto& [fader, id] : { std::pair { &panel.getFrequencyKnob(), "baseFreq" },
+                                     std::pair { &panel.getInharmonicityFader(), "inharmonicity" },
+                                     std::pair { &panel.getRelaxationFader(), "relaxation" } })
+    {
+        ASSERT_TRUE (fader->isEnabled()) << id;
+        const auto before = f.param (id).getValue();
+        auto& slider = fader->getSlider();
+        const auto from = slider.getLocalBounds().getCentre().toFloat();
+        // Knobs turn with vertical drags, horizontal faders with horizontal ones.
+        const auto to = from + (slider.isRotary() ? juce::Point<float> (0.0f, -30.0f) : juce::Point<float> (30.0f, 0.0f));
+        mouse.down (slider, from);
+        mouse.drag (slider, (from + to) * 0.5f);
+        mouse.drag (slider, to);
+        mouse.up (slider, to);
+        EXPECT_GT (f.param (id).getValue(), before) << id;
+    }
+
+    f.processor.removeListener (&gestures);
+    const auto index = [&f] (const char* id) { return f.processor.getParamSet().indexOf (id); };
+    EXPECT_EQ (gestures.begins, (juce::Array<int> { index ("constraintActive"), index ("baseFreq"), index ("inharmonicity"), index ("relaxation") }));
+    EXPECT_EQ (gestures.ends, gestures.begins);
+
+    f.param ("constraintActive").setValue (Param::fromHost, nullptr, 0.0);
+    EXPECT_TRUE (waitFor ([&] { return ! panel.getRelaxationFader().isEnabled(); })) << "a host switching the constraint off disables its controls";
+}
+
+TEST (MainView, BypassSwitchesDisableTheirFaders)
+{
+    MainView f;
+
+    for (const auto& [bypass, fader] : { std::pair { "bypassFilter", "hipassFreqWidget" }, std::pair { "bypassDrySignal", "dryWidget" },
+                                         std::pair { "bypassWetSignal", "wetWidget" } })
+    {
+        auto& widget = f.child (fader);
+        f.param (bypass).setValue (Param::fromHost, nullptr, 1.0);
+        runMessageLoop (100);
+        EXPECT_FALSE (widget.isEnabled()) << bypass;
+        f.param (bypass).setValue (Param::fromHost, nullptr, 0.0);
+        runMessageLoop (100);
+        EXPECT_TRUE (widget.isEnabled()) << bypass;
+    }
+}
+
+// A burst of noise rings the resonators; the bars glow while they ring and go dark when the preference turns it off.
+TEST (MainView, BarsShowWhichResonatorsRing)
+{
+    MainView f;
+    f.loadFactoryPreset ("Metals and Bells/Church Bell.nvpreset");
+    ASSERT_TRUE (f.main().isShowingRinging()) << "on by default";
+    ASSERT_TRUE (f.processor.getRingingMeter().isWanted());
+
+    constexpr int blockSize = 256;
+    f.processor.setPlayConfigDetails (2, 2, 48000.0, blockSize);
+    f.processor.prepareToPlay (48000.0, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random (1);
+
+    for (int i = 0; i < blockSize; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+
+    f.processor.processBlock (buffer, midi);
+    buffer.clear();
+    f.processor.processBlock (buffer, midi);
+    ASSERT_TRUE (f.processor.getRingingMeter().isWanted());
+
+    auto& display = f.main().getResonatorDisplay();
+    const auto ringingSlots = [&display]
+    {
+        int n = 0;
+
+        for (int i = 0; i < display.getCount(); ++i)
+            n += display.getRingingLevel (i) > 0 ? 1 : 0;
+
+        return n;
+    };
+
+    EXPECT_TRUE (f.main().refresh());
+    EXPECT_GT (ringingSlots(), display.getCount() / 2);
+
+    f.main().setShowRinging (false);
+    EXPECT_EQ (ringingSlots(), 0);
+    EXPECT_FALSE (f.processor.getRingingMeter().isWanted()) << "nobody looks, so the audio thread does not measure";
+    f.processor.releaseResources();
+}
+
+// The panel's "Notes" switch turns note tuning on (and MIDI with it, as the footer shows); a played note then shows by
+// name inside the frequency knob, and a host state switching note tuning off hides it.
+TEST (MainView, TheNotesSwitchTunesFromNotesAndShowsTheNote)
+{
+    MainView f;
+    auto& panel = f.main().getConstraintPanel();
+    auto& button = panel.getNoteTuningButton();
+    EXPECT_FALSE (f.processor.isNoteTuningEnabled());
+    EXPECT_TRUE (button.getTooltip().contains ("MIDI"));
+    EXPECT_TRUE (panel.getNoteLabel().getText().isEmpty());
+
+    f.mouse().click (button, button.getLocalBounds().getCentre().toFloat());
+    EXPECT_TRUE (f.processor.isNoteTuningEnabled());
+    EXPECT_TRUE (f.processor.isMidiEnabled());
+    EXPECT_TRUE (waitFor ([&] { return f.editor->getFooter().getButtons().midiSwitch->getToggleState(); }));
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 61, 0.8f), 0);
+    f.processor.prepareToPlay (48000.0, 64);
+    f.processor.processBlock (buffer, midi);
+    EXPECT_TRUE (waitFor ([&] { return panel.getNoteLabel().getText() == "C#4"; })) << panel.getNoteLabel().getText();
+    EXPECT_NEAR (f.param ("baseFreq").getValue(), 277.18, 0.01);
+
+    // Legible inside the knob: the label lies within it and is as tall as the panel's captions.
+    EXPECT_TRUE (panel.getFrequencyKnob().getBounds().contains (panel.getNoteLabel().getBounds()));
+    EXPECT_EQ (panel.getNoteLabel().getHeight(), panel.getCaption (0).getHeight());
+
+    f.processor.setNoteTuningEnabled (false);
+    EXPECT_TRUE (waitFor ([&] { return ! button.getToggleState() && panel.getNoteLabel().getText().isEmpty(); }));
+}
