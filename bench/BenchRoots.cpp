@@ -31,8 +31,7 @@ namespace corvel_bench
         }
 
         // Every benchmark, the processing ones included, runs under private roots: never the real user folders.
-        const bool defaultRoots = []
-        {
+        const bool defaultRoots = [] {
             skelda::PlatformPaths::setRootsForTesting (makeRoots (0));
             return true;
         }();

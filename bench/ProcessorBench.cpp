@@ -156,7 +156,8 @@ namespace
             benchmark::DoNotOptimize (rig.buffer.getReadPointer (0));
         }
 
-        state.SetLabel (which == 0 ? "none" : which == 1 ? "masterDecay" : "numModes");
+        state.SetLabel (which == 0 ? "none" : which == 1 ? "masterDecay"
+                                                         : "numModes");
         reportRealTime (state, blockSize);
     }
 
@@ -196,7 +197,9 @@ namespace
             benchmark::DoNotOptimize (rig.buffer.getReadPointer (0));
         }
 
-        state.SetLabel (which == 0 ? "ordinary block" : which == 1 ? "block with a note-on" : which == 2 ? "note-on alone" : "baseFreq rebuild");
+        state.SetLabel (which == 0 ? "ordinary block" : which == 1 ? "block with a note-on"
+                                                    : which == 2   ? "note-on alone"
+                                                                   : "baseFreq rebuild");
     }
 
     // Loud blocks at 1000 resonators while an editor shows the ringing (viewer 1) or nobody looks (viewer 0): the

@@ -93,8 +93,7 @@ namespace
         setCounter (state, resonators);
     }
 
-    const bool registered = []
-    {
+    const bool registered = [] {
         const std::pair<int64_t, const char*> targets[] { { 0, "Dispatched" }, { HWY_SSE4, "SSE4" }, { HWY_AVX2, "AVX2" }, { HWY_AVX3, "AVX512" } };
 
         for (auto [target, name] : targets)
@@ -104,18 +103,15 @@ namespace
 
             for (int resonators : { 10, 200, 1000 })
                 benchmark::RegisterBenchmark ((std::string ("ResonatorBank/") + name + "/" + std::to_string (resonators)).c_str(),
-                                              [=] (benchmark::State& s)
-                                              { bankBench (s, resonators, target, false); });
+                                              [=] (benchmark::State& s) { bankBench (s, resonators, target, false); });
 
             benchmark::RegisterBenchmark ((std::string ("ResonatorBank/") + name + "/Ringing/1000").c_str(),
-                                          [=] (benchmark::State& s)
-                                          { bankBench (s, 1000, target, true); });
+                                          [=] (benchmark::State& s) { bankBench (s, 1000, target, true); });
         }
 
         for (int resonators : { 10, 200, 1000 })
             benchmark::RegisterBenchmark (("JuceBiquadBank/" + std::to_string (resonators)).c_str(),
-                                          [=] (benchmark::State& s)
-                                          { biquadBench (s, resonators); });
+                                          [=] (benchmark::State& s) { biquadBench (s, resonators); });
         return true;
     }();
 } // namespace

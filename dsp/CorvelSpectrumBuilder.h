@@ -1,8 +1,8 @@
 #pragma once
 
-#include "framework/utils/TripleBuffer.h"
 #include "framework/params/Param.h"
 #include "framework/params/SkeldaFunction.h"
+#include "framework/utils/TripleBuffer.h"
 
 #include <array>
 #include <atomic>
@@ -15,8 +15,8 @@ namespace nv::corvel
         static constexpr int maxSlots = 1000;
 
         std::array<float, maxSlots> frequencies {}; // Hz
-        std::array<float, maxSlots> gains {};       // 0..1
-        std::array<float, maxSlots> decayTimes {};  // seconds
+        std::array<float, maxSlots> gains {}; // 0..1
+        std::array<float, maxSlots> decayTimes {}; // seconds
         int resonatorCount = 0;
         float masterDecay = 1.0f; // seconds: the decay times' reference
     };

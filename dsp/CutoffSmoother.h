@@ -9,7 +9,12 @@ namespace nv::corvel
     public:
         void setTarget (float hz) noexcept;
         /** Stands at hz with no glide, as at the start of a playback. */
-        void jumpTo (float hz) noexcept { current = target = hz; step = 0.0f; done = true; }
+        void jumpTo (float hz) noexcept
+        {
+            current = target = hz;
+            step = 0.0f;
+            done = true;
+        }
         /** Moves one sample on and returns the cut-off to use. */
         float advance() noexcept;
 

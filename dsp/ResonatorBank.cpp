@@ -243,7 +243,8 @@ namespace nv::corvel
 
     void ResonatorBank::updateSlots (int first, int slots, bool keepRinging) noexcept
     {
-        const auto signs = polaritySelector > 0.0f ? signAArray : polaritySelector == 0.0f ? signBArray : signFixedArray;
+        const auto signs = polaritySelector > 0.0f ? signAArray : polaritySelector == 0.0f ? signBArray
+                                                                                           : signFixedArray;
 
         ResonatorCoefficients c { array (decayRateArray), array (cosThetaArray), array (sinThetaArray),
                                   array (cosPhaseArray), array (sinPhaseArray), array (gainArray), array (signs),
@@ -269,8 +270,7 @@ namespace nv::corvel
 
     ResonatorSlots ResonatorBank::readSlots() const noexcept
     {
-        const auto at = [this] (Array a)
-        { return arrays + (std::size_t) a * stride; };
+        const auto at = [this] (Array a) { return arrays + (std::size_t) a * stride; };
         return { at (a1Array), at (a2Array), at (b0Array), at (b1Array), at (y1Array), at (y2Array) };
     }
 
@@ -290,8 +290,7 @@ namespace nv::corvel
     ResonatorBank::SlotView ResonatorBank::getSlot (int slot) const noexcept
     {
         jassert (slot >= 0 && slot < capacity);
-        const auto at = [&] (Array a)
-        { return array (a)[slot]; };
+        const auto at = [&] (Array a) { return array (a)[slot]; };
         return { at (frequencyArray), at (decayRateArray), at (gainArray), at (radiusArray), at (a1Array), at (a2Array), at (b0Array), at (b1Array), at (randomAArray), at (randomBArray), at (cosPhaseArray), at (sinPhaseArray) };
     }
 
@@ -368,8 +367,7 @@ namespace nv::corvel
             std::fill (array (y2Array) + previousCount, array (y2Array) + count, 0.0f);
         }
 
-        const auto ramp = [&]
-        {
+        const auto ramp = [&] {
             const auto step = (gNew - gOld) / (float) n;
             for (int i = 0; i < n; ++i)
                 output[i] *= gOld + (float) i * step;

@@ -106,7 +106,7 @@ namespace nv::corvel
             signAArray,
             signBArray,
             signFixedArray,
-            retunedArray,          // scratch of setSlots: 1 for a slot whose frequency moved
+            retunedArray, // scratch of setSlots: 1 for a slot whose frequency moved
             retuneQuadratureArray, // scratch of setSlots: such a slot's quadrature part before the move
             numArrays
         };

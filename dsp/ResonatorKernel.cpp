@@ -8,6 +8,8 @@
 #define HWY_TARGET_INCLUDE "dsp/ResonatorKernel.cpp"
 #include <hwy/foreach_target.h> // IWYU pragma: keep
 #include <hwy/highway.h>
+
+// After highway.h, which it builds on.
 #include <hwy/contrib/math/math-inl.h>
 
 HWY_BEFORE_NAMESPACE();

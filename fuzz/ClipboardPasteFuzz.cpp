@@ -1,6 +1,6 @@
 #include "FuzzTargets.h"
-#include "framework/utils/SafeXml.h"
 #include "FuzzWorld.h"
+#include "framework/utils/SafeXml.h"
 
 #include "framework/state/StateClipboard.h"
 

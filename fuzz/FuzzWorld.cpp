@@ -27,8 +27,7 @@ namespace corvel_fuzz
     FuzzWorld::FuzzWorld()
         : root (makeRoot())
     {
-        const auto bank = skelda::PlatformPaths::getUserDataFolder().getChildFile (nv::corvel::productIdentity().folderName())
-                              .getChildFile ("presets/MIDI Programs");
+        const auto bank = skelda::PlatformPaths::getUserDataFolder().getChildFile (nv::corvel::productIdentity().folderName()).getChildFile ("presets/MIDI Programs");
         bank.createDirectory();
 
         for (const auto& f : juce::File (CORVEL_SOURCE_DIR "/resources/midi-programs").findChildFiles (juce::File::findFiles, false, "*.nvpreset"))

@@ -350,8 +350,7 @@ namespace nv::corvel
             return;
         }
 
-        const auto settled = [] (const ChannelFilter& cf)
-        {
+        const auto settled = [] (const ChannelFilter& cf) {
             return cf.hipassSmoother.isDone() && cf.lowpassSmoother.isDone() && ! cf.filter.isFading() && ! cf.filter.isSwitching();
         };
 
@@ -453,8 +452,7 @@ namespace nv::corvel
             if (cf.filter.isOn() != on || cf.filter.isFading() || cf.filter.isSwitching())
                 return false;
 
-            if (on && ! (cf.pair->isAtRest() && cf.hipassSmoother.isDone() && cf.lowpassSmoother.isDone()
-                         && cf.hipassSmoother.getCurrent() == hipass && cf.lowpassSmoother.getCurrent() == lowpass))
+            if (on && ! (cf.pair->isAtRest() && cf.hipassSmoother.isDone() && cf.lowpassSmoother.isDone() && cf.hipassSmoother.getCurrent() == hipass && cf.lowpassSmoother.getCurrent() == lowpass))
                 return false;
         }
 

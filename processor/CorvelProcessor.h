@@ -2,8 +2,8 @@
 
 #include "dsp/CorvelSpectrumBuilder.h"
 #include "dsp/CutoffSmoother.h"
-#include "framework/dsp/NvDelayHPLPFiltersSerie12dB.h"
 #include "dsp/ResonatorBank.h"
+#include "framework/dsp/NvDelayHPLPFiltersSerie12dB.h"
 #include "framework/dsp/SwitchableFilter.h"
 #include "framework/processor/PluginProcessor.h"
 #include "processor/CorvelParameters.h"
@@ -31,7 +31,6 @@ namespace nv::corvel
         bool acceptsMidi() const override { return true; }
         bool producesMidi() const override { return false; }
         bool hasEditor() const override { return true; }
-
 
         void registerStateManagers() override;
         void processMidi (juce::MidiBuffer& midi) override;

@@ -26,8 +26,7 @@ namespace nv::corvel
                 return entries;
 
             auto children = folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false);
-            std::sort (children.begin(), children.end(), [] (const juce::File& a, const juce::File& b)
-                       { return a.getFileName().compareNatural (b.getFileName(), false) < 0; });
+            std::sort (children.begin(), children.end(), [] (const juce::File& a, const juce::File& b) { return a.getFileName().compareNatural (b.getFileName(), false) < 0; });
 
             for (const auto& child : children)
             {
@@ -90,8 +89,7 @@ namespace nv::corvel
                 return false;
 
             constexpr float tolerance = 1.0e-6f;
-            const auto inRange = [] (float v)
-            { return std::isfinite (v) && v >= 0.0f && v <= 1.0f; };
+            const auto inRange = [] (float v) { return std::isfinite (v) && v >= 0.0f && v <= 1.0f; };
 
             for (const auto& p : points)
                 if (! inRange (p.x) || ! inRange (p.y))
@@ -139,7 +137,7 @@ namespace nv::corvel
 
         // A curve file holds one curve; a preset, holding the parameters and all three curves, is not one.
         const auto* curve = root != nullptr && root->getNumChildElements() == 1 ? skelda::SkeldaFunction::findCurveElement (*root, function.getStateName())
-                                                                              : nullptr;
+                                                                                : nullptr;
 
         if (curve == nullptr)
             return refusal (TRANS ("\"NAME\" is not a curve file: nothing was loaded."), file);

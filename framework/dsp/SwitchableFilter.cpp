@@ -6,8 +6,7 @@
 namespace skelda
 {
     SwitchableFilter::SwitchableFilter()
-        : crossfadeBuffer ((size_t) bufferCapacity, 0.0f)
-        , dryBuffer ((size_t) bufferCapacity, 0.0f)
+        : crossfadeBuffer ((size_t) bufferCapacity, 0.0f), dryBuffer ((size_t) bufferCapacity, 0.0f)
     {
     }
 

@@ -3,8 +3,7 @@
 namespace skelda
 {
     FilledPathButton::FilledPathButton (const juce::String& name, const juce::Path& p)
-        : juce::Button (name)
-        , path (p)
+        : juce::Button (name), path (p)
     {
     }
 

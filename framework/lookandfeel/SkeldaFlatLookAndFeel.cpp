@@ -238,8 +238,7 @@ namespace skelda
 
         const auto radius = (float) getSliderThumbRadius (slider);
         const bool horizontal = slider.isHorizontal();
-        auto thumbAt = [&] (float pos)
-        {
+        auto thumbAt = [&] (float pos) {
             return horizontal ? juce::Point<float> (pos, bounds.getCentreY()) : juce::Point<float> (bounds.getCentreX(), pos);
         };
 
@@ -318,8 +317,7 @@ namespace skelda
         const auto centre = juce::Rectangle<float> ((float) x, (float) y, (float) width, (float) height).getCentre();
         const auto angle = startAngle + sliderPos * (endAngle - startAngle);
 
-        auto ring = [&] (float from, float to)
-        {
+        auto ring = [&] (float from, float to) {
             juce::Path p;
             p.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, from, to, true);
             juce::Path stroked;

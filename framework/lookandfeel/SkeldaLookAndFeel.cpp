@@ -174,8 +174,7 @@ namespace skelda
 
     //==============================================================================
     SkeldaLookAndFeel::MyCaretComponent::MyCaretComponent (juce::Component* keyFocusOwner)
-        : juce::CaretComponent (keyFocusOwner)
-        , owner (keyFocusOwner)
+        : juce::CaretComponent (keyFocusOwner), owner (keyFocusOwner)
     {
     }
 

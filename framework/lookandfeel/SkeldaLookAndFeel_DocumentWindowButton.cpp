@@ -3,10 +3,7 @@
 namespace skelda
 {
     SkeldaLookAndFeel_DocumentWindowButton::SkeldaLookAndFeel_DocumentWindowButton (const juce::String& name, juce::Colour c, const juce::Path& normal, const juce::Path& toggled)
-        : juce::Button (name)
-        , colour (c)
-        , normalShape (normal)
-        , toggledShape (toggled)
+        : juce::Button (name), colour (c), normalShape (normal), toggledShape (toggled)
     {
     }
 

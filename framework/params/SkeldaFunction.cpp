@@ -21,12 +21,7 @@ namespace skelda
 
     //==============================================================================
     SkeldaFunction::PointSetAction::PointSetAction (SkeldaFunction& f, juce::Array<Point> pointsBefore, int pointIndex, Kind k, float newValue, std::optional<juce::Array<Point>> pointsAfter)
-        : function (f)
-        , before (std::move (pointsBefore))
-        , index (pointIndex)
-        , kind (k)
-        , value (newValue)
-        , after (std::move (pointsAfter))
+        : function (f), before (std::move (pointsBefore)), index (pointIndex), kind (k), value (newValue), after (std::move (pointsAfter))
     {
     }
 
@@ -73,10 +68,7 @@ namespace skelda
 
     //==============================================================================
     SkeldaFunction::PointInsertRemoveAction::PointInsertRemoveAction (SkeldaFunction& f, int pointIndex, std::optional<Point> pointToInsert, juce::Array<Point> pointsBefore)
-        : function (f)
-        , index (pointIndex)
-        , point (pointToInsert)
-        , before (std::move (pointsBefore))
+        : function (f), index (pointIndex), point (pointToInsert), before (std::move (pointsBefore))
     {
     }
 
@@ -99,9 +91,7 @@ namespace skelda
 
     //==============================================================================
     SkeldaFunction::LoadXmlAction::LoadXmlAction (SkeldaFunction& f, std::unique_ptr<juce::XmlElement> newState, std::unique_ptr<juce::XmlElement> previousState)
-        : function (f)
-        , newStateXml (std::move (newState))
-        , previousStateXml (std::move (previousState))
+        : function (f), newStateXml (std::move (newState)), previousStateXml (std::move (previousState))
     {
     }
 
@@ -125,13 +115,7 @@ namespace skelda
                                     float yMinimumToUse,
                                     float yMaximumToUse,
                                     bool yLogarithmicToUse)
-        : PresetStateManager (functionName, "function")
-        , xMinimum (xMinimumToUse)
-        , xMaximum (xMaximumToUse)
-        , xLogarithmic (xLogarithmicToUse)
-        , yMinimum (yMinimumToUse)
-        , yMaximum (yMaximumToUse)
-        , yLogarithmic (yLogarithmicToUse)
+        : PresetStateManager (functionName, "function"), xMinimum (xMinimumToUse), xMaximum (xMaximumToUse), xLogarithmic (xLogarithmicToUse), yMinimum (yMinimumToUse), yMaximum (yMaximumToUse), yLogarithmic (yLogarithmicToUse)
     {
         points.add (withNewId ({ 0.0f, 0.5f, 0.0f }));
         points.add (withNewId ({ 1.0f, 0.5f, 0.0f }));
@@ -476,8 +460,7 @@ namespace skelda
         for (auto* child : element.getChildWithTagNameIterator ("point"))
         {
             // A missing coordinate reads as 0, as it always has; one that is not a number drops its point (below).
-            const auto coordinate = [&child] (const char* attribute)
-            {
+            const auto coordinate = [&child] (const char* attribute) {
                 return (float) (child->hasAttribute (attribute) ? numbers::doubleAttribute (*child, attribute, std::numeric_limits<double>::quiet_NaN()) : 0.0);
             };
 
@@ -528,8 +511,7 @@ namespace skelda
     void SkeldaFunction::notifyFunctionChanged()
     {
         const juce::ScopedLock sl (lock);
-        listeners.call ([this] (Listener& l)
-                        { l.functionChanged (this); });
+        listeners.call ([this] (Listener& l) { l.functionChanged (this); });
         notifyStateChanged();
     }
 } // namespace skelda

@@ -5,8 +5,7 @@
 namespace skelda
 {
     FrozenPresetStateManager::FrozenPresetStateManager (PluginProcessor& owner)
-        : PresetStateManager ("frozenParams", {})
-        , processor (owner)
+        : PresetStateManager ("frozenParams", {}), processor (owner)
     {
     }
 
@@ -34,8 +33,7 @@ namespace skelda
             if (param->isFreezable() && param->isFrozen() != shouldBeFrozen)
                 param->setFrozen (shouldBeFrozen);
 
-        listeners.call ([this, &id, shouldBeFrozen] (Listener& l)
-                        { l.frozenStateChanged (this, id, shouldBeFrozen); });
+        listeners.call ([this, &id, shouldBeFrozen] (Listener& l) { l.frozenStateChanged (this, id, shouldBeFrozen); });
         notifyStateChanged();
     }
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -6,8 +6,7 @@
 namespace skelda
 {
     ParamsMidiMapper::ParamsMidiMapper (PluginProcessor& owner)
-        : PresetStateManager ("MIDImapping", {})
-        , processor (owner)
+        : PresetStateManager ("MIDImapping", {}), processor (owner)
     {
         startTimer (20);
     }
@@ -63,8 +62,7 @@ namespace skelda
     void ParamsMidiMapper::changed (const juce::String& id, int controller)
     {
         refreshAudioMapping();
-        listeners.call ([this, &id, controller] (Listener& l)
-                        { l.mappingChanged (this, id, controller); });
+        listeners.call ([this, &id, controller] (Listener& l) { l.mappingChanged (this, id, controller); });
         notifyStateChanged();
     }
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "framework/params/Param.h"
-#include "framework/utils/TripleBuffer.h"
 #include "framework/state/PresetStateManager.h"
+#include "framework/utils/TripleBuffer.h"
 
 #include <juce_events/juce_events.h>
 

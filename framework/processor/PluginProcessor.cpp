@@ -4,7 +4,7 @@
 
 #include <cmath>
 #if JUCE_INTEL
- #include <xmmintrin.h>
+    #include <xmmintrin.h>
 #endif
 
 // The index-based parameter interface is what both plug-in wrappers adapt.
@@ -279,14 +279,20 @@ namespace skelda
         // register only when its bits differ saves most of the frame's cost on tiny blocks, where hosts leave it set.
         struct FlushDenormals
         {
-           #if JUCE_INTEL
+#if JUCE_INTEL
             static constexpr unsigned int bits = 0x8040; // FTZ | DAZ
             const unsigned int previous = _mm_getcsr();
-            FlushDenormals() noexcept { if ((previous & bits) != bits) _mm_setcsr (previous | bits); }
-            ~FlushDenormals() { if ((previous & bits) != bits) _mm_setcsr (previous); }
-           #else
+            FlushDenormals() noexcept
+            {
+                if ((previous & bits) != bits) _mm_setcsr (previous | bits);
+            }
+            ~FlushDenormals()
+            {
+                if ((previous & bits) != bits) _mm_setcsr (previous);
+            }
+#else
             const juce::ScopedNoDenormals scoped;
-           #endif
+#endif
         };
     }
 

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "framework/services/LocalisedStringsManager.h"
 #include "framework/utils/ConstructionThread.h"
 #include "framework/utils/ProductIdentity.h"
-#include "framework/services/LocalisedStringsManager.h"
 
 #include "framework/params/ParamSet.h"
-#include "framework/processor/ProcessorParamsSet.h"
 #include "framework/processor/FrozenPresetStateManager.h"
+#include "framework/processor/ParamsMidiMapper.h"
+#include "framework/processor/ProcessorParamsSet.h"
 #include "framework/state/GlobalPreferences.h"
 #include "framework/state/MidiProgramsCache.h"
-#include "framework/processor/ParamsMidiMapper.h"
-#include "framework/state/PresetFileManager.h"
 #include "framework/state/PreferencesStateManager.h"
+#include "framework/state/PresetFileManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
 #include "framework/services/LocalisedStringsManager.h"
-#include "framework/utils/SafeXml.h"
 #include "framework/state/GlobalPreferences.h"
+#include "framework/utils/SafeXml.h"
 
 #include "framework/utils/ProductIdentity.h"
 

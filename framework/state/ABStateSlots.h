@@ -13,8 +13,16 @@ namespace skelda
         {
         public:
             explicit SwitchActiveStateAction (ABStateSlots& s) : slots (s) {}
-            bool perform() override { slots.switchActiveState(); return true; }
-            bool undo() override { slots.switchActiveState(); return true; }
+            bool perform() override
+            {
+                slots.switchActiveState();
+                return true;
+            }
+            bool undo() override
+            {
+                slots.switchActiveState();
+                return true;
+            }
             int getSizeInUnits() override { return 10; }
 
         private:

@@ -27,8 +27,7 @@ namespace skelda
             for (const auto& f : folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true, "*" + presets.getExtension(), juce::File::FollowSymlinks::noCycles))
                 found.add (f.getFullPathName());
 
-            std::sort (found.begin(), found.end(), [] (const juce::String& a, const juce::String& b)
-                       { return a.compareNatural (b, false) < 0; });
+            std::sort (found.begin(), found.end(), [] (const juce::String& a, const juce::String& b) { return a.compareNatural (b, false) < 0; });
 
             for (const auto& path : found)
             {

@@ -56,8 +56,7 @@ namespace skelda
         // A crash or a full disk leaves the old file whole: the text goes to a hidden sibling renamed over the target.
         juce::Result replaceFileAtomically (const juce::File& target, const juce::String& text)
         {
-            const auto fail = [&target] (const juce::String& why)
-            {
+            const auto fail = [&target] (const juce::String& why) {
                 return juce::Result::fail ("Could not write " + target.getFullPathName() + ": " + why);
             };
 
@@ -93,9 +92,7 @@ namespace skelda
 
     //==============================================================================
     PresetFileManager::LoadPresetFileAction::LoadPresetFileAction (PresetFileManager& m, const juce::File& f, std::unique_ptr<juce::XmlElement> previousState)
-        : manager (&m)
-        , file (f)
-        , state (std::move (previousState))
+        : manager (&m), file (f), state (std::move (previousState))
     {
     }
 
@@ -126,8 +123,7 @@ namespace skelda
         o.systemCompanyFolder = PlatformPaths::getSystemDataFolder().getChildFile (o.company);
         o.userCompanyFolder = PlatformPaths::getUserDataFolder().getChildFile (o.company);
 
-        const auto folder = [&o] (const juce::File& company, const juce::String& leaf)
-        {
+        const auto folder = [&o] (const juce::File& company, const juce::String& leaf) {
             return leaf.isEmpty() ? juce::File() : company.getChildFile (o.rootTag).getChildFile (leaf);
         };
 
@@ -184,11 +180,7 @@ namespace skelda
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
     PresetFileManager::PresetFileManager (Options o, PresetStateManager& firstManager, juce::UndoManager* undo, GlobalPreferences& prefs)
-        : options (withNormalisedRoots (std::move (o)))
-        , undoManager (undo)
-        , preferences (prefs)
-        , preferencesKey (firstManager.getStateName())
-        , constructionTime (options.millisecondCounter())
+        : options (withNormalisedRoots (std::move (o))), undoManager (undo), preferences (prefs), preferencesKey (firstManager.getStateName()), constructionTime (options.millisecondCounter())
     {
         weakThis = this;
         addStateManager (&firstManager);
@@ -204,17 +196,12 @@ namespace skelda
             designerPresets = scan (options.designerRoot);
         }
 
-        callListeners ([this] (auto& l)
-                       { l.factoryPresetsChanged (this); });
-        callListeners ([this] (auto& l)
-                       { l.factoryRootChanged (this, options.factoryRoot); });
-        callListeners ([this] (auto& l)
-                       { l.designerPresetsChanged (this); });
-        callListeners ([this] (auto& l)
-                       { l.designerRootChanged (this, options.designerRoot); });
+        callListeners ([this] (auto& l) { l.factoryPresetsChanged (this); });
+        callListeners ([this] (auto& l) { l.factoryRootChanged (this, options.factoryRoot); });
+        callListeners ([this] (auto& l) { l.designerPresetsChanged (this); });
+        callListeners ([this] (auto& l) { l.designerRootChanged (this, options.designerRoot); });
         rescanUserPresets();
-        callListeners ([this] (auto& l)
-                       { l.userRootChanged (this, options.userRoot); });
+        callListeners ([this] (auto& l) { l.userRootChanged (this, options.userRoot); });
 
         if (auto value = getPreferencesValue())
             if (auto* recent = value->getChildByName ("RECENT"))
@@ -266,8 +253,7 @@ namespace skelda
         listeners.add (listener);
 
         if (const juce::File current (currentPreset); currentPreset.isNotEmpty() && current.existsAsFile())
-            callListeners ([this, &current] (auto& l)
-                           { l.presetLoaded (this, current, current.getFileNameWithoutExtension()); });
+            callListeners ([this, &current] (auto& l) { l.presetLoaded (this, current, current.getFileNameWithoutExtension()); });
     }
 
     void PresetFileManager::removeListener (PresetFileManagerListener* listener)
@@ -306,8 +292,7 @@ namespace skelda
         for (const auto& f : root.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true, "*" + options.extension, juce::File::FollowSymlinks::noCycles))
             found.add (f.getFullPathName());
 
-        std::sort (found.begin(), found.end(), [] (const juce::String& a, const juce::String& b)
-                   { return a.compareNatural (b, false) < 0; });
+        std::sort (found.begin(), found.end(), [] (const juce::String& a, const juce::String& b) { return a.compareNatural (b, false) < 0; });
 
         juce::StringArray valid;
 
@@ -327,8 +312,7 @@ namespace skelda
             userPresets.swapWith (scanned);
         }
 
-        callListeners ([this] (auto& l)
-                       { l.userPresetsChanged (this); });
+        callListeners ([this] (auto& l) { l.userPresetsChanged (this); });
     }
 
     //==============================================================================
@@ -377,8 +361,7 @@ namespace skelda
             return written;
 
         rescanUserPresets();
-        callListeners ([this, &target] (auto& l)
-                       { l.presetSaved (this, target, target.getFileNameWithoutExtension()); });
+        callListeners ([this, &target] (auto& l) { l.presetSaved (this, target, target.getFileNameWithoutExtension()); });
         loadPresetFile (target, nullptr);
         return juce::Result::ok();
     }
@@ -478,8 +461,7 @@ namespace skelda
             {
                 loadPresetFile (referenced, nullptr);
                 const juce::File current (currentPreset);
-                callListeners ([this, &current] (auto& l)
-                               { l.presetLoaded (this, current, current.getFileNameWithoutExtension()); });
+                callListeners ([this, &current] (auto& l) { l.presetLoaded (this, current, current.getFileNameWithoutExtension()); });
 
                 for (auto& m : stateManagers)
                     if (auto* manager = m.get())
@@ -500,8 +482,7 @@ namespace skelda
         if (! anyLoaded)
             return;
 
-        const auto attributeOrFirstManagers = [this, &element] (const char* name)
-        {
+        const auto attributeOrFirstManagers = [this, &element] (const char* name) {
             if (const auto own = element.getStringAttribute (name); own.isNotEmpty())
                 return own;
 
@@ -534,8 +515,7 @@ namespace skelda
         recentPresets.removeString (path);
         recentPresets.insert (0, path);
         recentPresets.removeRange (juce::jmax (1, maxRecentPresets), recentPresets.size());
-        callListeners ([this, &file] (auto& l)
-                       { l.presetLoaded (this, file, file.getFileNameWithoutExtension()); });
+        callListeners ([this, &file] (auto& l) { l.presetLoaded (this, file, file.getFileNameWithoutExtension()); });
         saveRecentPresets();
     }
 
@@ -575,8 +555,7 @@ namespace skelda
 
         // The audio thread may not read the current path while the message thread replaces it.
         if (messageThread.isCurrent())
-            callListeners ([this] (auto& l)
-                           { l.dirtyChanged (this, juce::File (currentPreset), true); });
+            callListeners ([this] (auto& l) { l.dirtyChanged (this, juce::File (currentPreset), true); });
         else
             dirtyNotificationPending.store (true);
     }
@@ -589,16 +568,14 @@ namespace skelda
     void PresetFileManager::deliverPendingDirtyNotice()
     {
         if (dirtyNotificationPending.exchange (false) && dirty.load())
-            callListeners ([this] (auto& l)
-                           { l.dirtyChanged (this, juce::File (currentPreset), true); });
+            callListeners ([this] (auto& l) { l.dirtyChanged (this, juce::File (currentPreset), true); });
     }
 
     void PresetFileManager::setDirty (bool isNowDirty)
     {
         dirty.store (isNowDirty);
         dirtyNotificationPending.store (false);
-        callListeners ([this, isNowDirty] (auto& l)
-                       { l.dirtyChanged (this, juce::File (currentPreset), isNowDirty); });
+        callListeners ([this, isNowDirty] (auto& l) { l.dirtyChanged (this, juce::File (currentPreset), isNowDirty); });
     }
 
     //==============================================================================
@@ -612,8 +589,7 @@ namespace skelda
         };
 
         const juce::StringArray* lists[] = { &userPresets, &factoryPresets, &designerPresets };
-        const auto load = [this] (const juce::String& path)
-        { loadPresetFile (juce::File (path), undoManager); };
+        const auto load = [this] (const juce::String& path) { loadPresetFile (juce::File (path), undoManager); };
 
         if (userPresets.isEmpty() && factoryPresets.isEmpty() && designerPresets.isEmpty())
             return;
@@ -690,8 +666,7 @@ namespace skelda
         if (userPresets.contains (oldPath))
             rescanUserPresets();
 
-        callListeners ([this, &file, &target] (auto& l)
-                       { l.presetRenamed (this, file, target); });
+        callListeners ([this, &file, &target] (auto& l) { l.presetRenamed (this, file, target); });
         recentPresets.removeString (oldPath);
         saveRecentPresets();
 
@@ -725,8 +700,7 @@ namespace skelda
                 currentPreset.clear();
         }
 
-        callListeners ([this, &file] (auto& l)
-                       { l.presetDeleted (this, file, file.getFileNameWithoutExtension()); });
+        callListeners ([this, &file] (auto& l) { l.presetDeleted (this, file, file.getFileNameWithoutExtension()); });
         recentPresets.removeString (path);
         saveRecentPresets();
         return juce::Result::ok();
@@ -739,8 +713,7 @@ namespace skelda
 
     void PresetFileManager::notifyBankCreated (const juce::File& folder)
     {
-        callListeners ([this, &folder] (auto& l)
-                       { l.bankCreated (this, folder); });
+        callListeners ([this, &folder] (auto& l) { l.bankCreated (this, folder); });
     }
 
     //==============================================================================
@@ -759,8 +732,7 @@ namespace skelda
         value->deleteAllChildElementsWithTagName ("RECENT");
         value->createNewChildElement ("RECENT")->setAttribute ("recentFiles", recentPresets.joinIntoString ("\n"));
         preferences.getFile().setValue (preferencesKey, value.get());
-        callListeners ([this] (auto& l)
-                       { l.recentPresetsChanged (this, recentPresets); });
+        callListeners ([this] (auto& l) { l.recentPresetsChanged (this, recentPresets); });
     }
 
     juce::String PresetFileManager::getDefaultPreset() const
@@ -834,8 +806,7 @@ namespace skelda
             return;
         }
 
-        auto load = [weak = weakThis, index]
-        {
+        auto load = [weak = weakThis, index] {
             if (auto* manager = weak.get())
                 manager->applyProgram (index);
         };

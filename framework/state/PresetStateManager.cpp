@@ -3,8 +3,7 @@
 namespace skelda
 {
     PresetStateManager::PresetStateManager (const juce::String& stateName, const juce::String& stateType)
-        : name (stateName)
-        , type (stateType)
+        : name (stateName), type (stateType)
     {
         jassert (juce::XmlElement::isValidXmlName (name));
     }

@@ -20,10 +20,15 @@ namespace nv::corvel
         legal.setText (juce::CharPointer_UTF8 ("\xc2\xa9 2026 Nuvara \xc2\xb7 GPL-3.0 \xc2\xb7 Fonts: OFL 1.1"), juce::dontSendNotification);
         link.setText ("nuvara.audio", juce::dontSendNotification);
 
-        const std::pair<juce::Label*, const char*> labels[] = { { &title, "aboutTitle" }, { &version, "aboutVersion" },
-                                                                 { &role, "aboutRole" }, { &name, "aboutName" },
-                                                                 { &legal, "aboutLegal" }, { &link, "aboutLink" },
-                                                                 { &bottom, "aboutBottomLine" } };
+        const std::pair<juce::Label*, const char*> labels[] = {
+            { &title, "aboutTitle" },
+            { &version, "aboutVersion" },
+            { &role, "aboutRole" },
+            { &name, "aboutName" },
+            { &legal, "aboutLegal" },
+            { &link, "aboutLink" },
+            { &bottom, "aboutBottomLine" },
+        };
 
         for (const auto& [label, id] : labels)
         {
@@ -66,8 +71,7 @@ namespace nv::corvel
 
         auto y = d;
         auto rest = h - bottomHeight;
-        const auto row = [&] (int wanted)
-        {
+        const auto row = [&] (int wanted) {
             const juce::Rectangle<int> r (d, y, w, juce::jmin (wanted, rest));
             y += r.getHeight();
             rest -= r.getHeight();

@@ -84,8 +84,7 @@ namespace nv::corvel
         labels[2].setJustificationType (juce::Justification::centred);
 
         using namespace mainViewWidgets;
-        const auto fader = [&] (const char* id, juce::Slider::SliderStyle style, juce::Slider::TextEntryBoxPosition box)
-        { return addFader (p, editor, *this, id, style, box); };
+        const auto fader = [&] (const char* id, juce::Slider::SliderStyle style, juce::Slider::TextEntryBoxPosition box) { return addFader (p, editor, *this, id, style, box); };
         const auto toggle = [&] (const char* id, juce::Button* button, bool inverted) { return addToggle (p, editor, *this, id, button, inverted); };
 
         countFader = fader ("numModes", juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight);

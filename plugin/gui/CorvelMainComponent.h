@@ -31,7 +31,12 @@ namespace nv::corvel
         CorvelMainComponent (CorvelProcessor& processor, CorvelEditor& editor);
         ~CorvelMainComponent() override;
 
-        enum CurveView { densityView, decayView, gainsView };
+        enum CurveView
+        {
+            densityView,
+            decayView,
+            gainsView
+        };
         FreqAxisFunctionComponent& getCurveView (CurveView v) noexcept { return *curveViews[(size_t) v]; }
         SpectralConstraintsComp& getConstraintPanel() noexcept { return constraintPanel; }
         ResonatorDisplay& getResonatorDisplay() noexcept { return display; }

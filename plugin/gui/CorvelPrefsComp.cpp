@@ -91,15 +91,13 @@ namespace nv::corvel
         auto rest = juce::jmax (0, h - 2 * c);
         auto y = c;
 
-        const auto gap = [&] (int height)
-        {
+        const auto gap = [&] (int height) {
             const auto taken = juce::jmin (height, rest);
             y += taken;
             rest -= taken;
         };
 
-        const auto row = [&] (int height)
-        {
+        const auto row = [&] (int height) {
             const juce::Rectangle<int> r (c, y, e, juce::jmin (height, rest));
             gap (height);
             return r;
@@ -127,7 +125,9 @@ namespace nv::corvel
     const juce::StringArray& CorvelPrefsComp::languageNames()
     {
         static const juce::StringArray names { juce::String ("English"), juce::String::fromUTF8 ("Espa\xc3\xb1ol"),
-                                               juce::String::fromUTF8 ("Fran\xc3\xa7" "ais"), juce::String::fromUTF8 ("Portugu\xc3\xaas (br)") };
+                                               juce::String::fromUTF8 ("Fran\xc3\xa7"
+                                                                       "ais"),
+                                               juce::String::fromUTF8 ("Portugu\xc3\xaas (br)") };
         return names;
     }
 
@@ -230,7 +230,6 @@ namespace nv::corvel
 
         for (auto* title : titles)
             title->getProperties().set ("fontScale", titles[0]->getProperties()["fontScale"]);
-
     }
 
     void CorvelPrefsComp::comboBoxChanged (juce::ComboBox* box)

@@ -102,11 +102,10 @@ namespace nv::corvel
                                  .withStandardItemHeight (juce::jmax (10, button.getHeight()))
                                  .withParentComponent (&owner);
 
-        menu.showMenuAsync (options, [weak = juce::WeakReference<CurveFilesMenu> (this)] (int result)
-                            {
-                                if (auto* m = weak.get())
-                                    m->menuItemChosen (result);
-                            });
+        menu.showMenuAsync (options, [weak = juce::WeakReference<CurveFilesMenu> (this)] (int result) {
+            if (auto* m = weak.get())
+                m->menuItemChosen (result);
+        });
     }
 
     void CurveFilesMenu::menuItemChosen (int id)

@@ -1,7 +1,7 @@
 #include "plugin/gui/SpectralConstraintsComp.h"
 
-#include "framework/lookandfeel/SkeldaColourIds.h"
 #include "framework/gui/widgets/AnimatedComponent.h"
+#include "framework/lookandfeel/SkeldaColourIds.h"
 #include "plugin/gui/CorvelEditor.h"
 #include "plugin/gui/MainViewWidgets.h"
 #include "processor/CorvelProcessor.h"

@@ -41,7 +41,11 @@ TEST (SeededTables, TheBuildersPlacementUniforms)
 {
     // Drawn stratum by stratum: slots 0, 10, 20 … first, then 1, 11 …; each stratum a tenth wide.
     const std::pair<int, float> uniforms[] {
-        { 0, 0.03744499757885933f }, { 10, 0.044631604105234146f }, { 1, 0.5454975962638855f }, { 2, 0.18880851566791534f }, { 9, 0.9593892097473145f },
+        { 0, 0.03744499757885933f },
+        { 10, 0.044631604105234146f },
+        { 1, 0.5454975962638855f },
+        { 2, 0.18880851566791534f },
+        { 9, 0.9593892097473145f },
     };
 
     CorvelSpectrumBuilder builder;

@@ -85,8 +85,22 @@ namespace
 
     // Far below any minimum, far above any maximum (still inside what X accepts), and odd sizes in between.
     const Size requests[] = {
-        { 1, 1 }, { 4000, 4000 }, { 1, 4000 }, { 4000, 1 }, { 299, 301 }, { 301, 299 }, { 1001, 999 }, { 999, 1001 },
-        { 333, 977 }, { 977, 333 }, { 517, 541 }, { 10, 700 }, { 700, 10 }, { 1601, 1201 }, { 421, 301 }, { 641, 479 },
+        { 1, 1 },
+        { 4000, 4000 },
+        { 1, 4000 },
+        { 4000, 1 },
+        { 299, 301 },
+        { 301, 299 },
+        { 1001, 999 },
+        { 999, 1001 },
+        { 333, 977 },
+        { 977, 333 },
+        { 517, 541 },
+        { 10, 700 },
+        { 700, 10 },
+        { 1601, 1201 },
+        { 421, 301 },
+        { 641, 479 },
     };
 
     juce::String text (Size s) { return juce::String (s.width) + "x" + juce::String (s.height); }
@@ -127,7 +141,7 @@ namespace
 
     struct CycleResult
     {
-        Limits accepted;      // the smallest and largest sizes the editor took, probed at the extremes
+        Limits accepted; // the smallest and largest sizes the editor took, probed at the extremes
         juce::String failure; // empty when every check passed
     };
 

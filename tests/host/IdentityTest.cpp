@@ -15,8 +15,7 @@ TEST_P (HostedPlugin, ShowsItsIdentityBusesAndTail)
 
     // JUCE's LV2 host does not read the version; the bundle declares it as its release.
     const auto version = format == "VST3" ? loaded.description.version
-                                          : juce::File (CORVEL_LV2_BUNDLE).getChildFile ("dsp.ttl").loadFileAsString()
-                                                .fromFirstOccurrenceOf ("doap:revision \"", false, false).upToFirstOccurrenceOf ("\"", false, false);
+                                          : juce::File (CORVEL_LV2_BUNDLE).getChildFile ("dsp.ttl").loadFileAsString().fromFirstOccurrenceOf ("doap:revision \"", false, false).upToFirstOccurrenceOf ("\"", false, false);
     EXPECT_EQ (version, "1.2.1");
     EXPECT_EQ (plugin.getTotalNumInputChannels(), 2);
     EXPECT_EQ (plugin.getTotalNumOutputChannels(), 2);
@@ -91,14 +90,16 @@ TEST (HostedVst3, ShowsThePlugInsValueTexts)
     };
 
     const Case cases[] = {
-        { 1, 0, "off" }, { 1, 1, "on" },                // constraintActive
-        { 3, 1000, "1000 Hz" },                         // baseFreq
-        { 9, 25, "25.00" },                             // width
-        { 10, -61, "-inf" }, { 10, -60.7, "-inf" },     // dry
+        { 1, 0, "off" }, { 1, 1, "on" }, // constraintActive
+        { 3, 1000, "1000 Hz" }, // baseFreq
+        { 9, 25, "25.00" }, // width
+        { 10, -61, "-inf" },
+        { 10, -60.7, "-inf" }, // dry
         { 10, -60.4, "-60.40" },
-        { 11, -61, "-inf" },                            // wet
-        { 14, 0, "unlinked" }, { 14, 1, "linked" },     // dryWetLink
-        { 0, 200, "200" },                              // numModes
+        { 11, -61, "-inf" }, // wet
+        { 14, 0, "unlinked" },
+        { 14, 1, "linked" }, // dryWetLink
+        { 0, 200, "200" }, // numModes
     };
 
     for (const auto& c : cases)

@@ -136,8 +136,12 @@ TEST_F (AudioPath, DryLevelsAndMutes)
     };
 
     const Case cases[] = {
-        { 0.0, false, 1.0f }, { -6.0, false, 0.50118723f }, { 6.0, false, 1.9952623f },
-        { -60.0, false, 0.0f }, { -61.0, false, 0.0f }, { 0.0, true, 0.0f },
+        { 0.0, false, 1.0f },
+        { -6.0, false, 0.50118723f },
+        { 6.0, false, 1.9952623f },
+        { -60.0, false, 0.0f },
+        { -61.0, false, 0.0f },
+        { 0.0, true, 0.0f },
     };
 
     for (const auto& c : cases)

@@ -72,8 +72,17 @@ TEST (BadInput, NonFiniteAndAbsurdSamplesSoundLikeSilenceAndLeaveNoTrace)
     };
 
     constexpr auto nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    const Case cases[] = { { nan, false }, { inf, false }, { -inf, false }, { 1.0e30f, false }, { -1.0e30f, false },
-                           { nan, true }, { inf, true }, { 1.0e30f, true }, { 2.0e5f, false } };
+    const Case cases[] = {
+        { nan, false },
+        { inf, false },
+        { -inf, false },
+        { 1.0e30f, false },
+        { -1.0e30f, false },
+        { nan, true },
+        { inf, true },
+        { 1.0e30f, true },
+        { 2.0e5f, false },
+    };
 
     for (const auto& c : cases)
     {

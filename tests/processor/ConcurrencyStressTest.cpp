@@ -128,7 +128,12 @@ TEST (ConcurrencyStress, TwoInstancesWithAudioAutomationAndMessageThreadWorkAtOn
         switch (rounds % 6)
         {
             case 0: p.getPresetManager().loadPresetFile (bank.getChildFile (rounds % 4 == 0 ? "One.nvpreset" : "Two.nvpreset"), &undo); break;
-            case 1: { const auto state = stateOf (other); p.setStateInformation (state.getData(), int (state.getSize())); break; }
+            case 1:
+            {
+                const auto state = stateOf (other);
+                p.setStateInformation (state.getData(), int (state.getSize()));
+                break;
+            }
             case 2: undo.undo(); break;
             case 3: undo.redo(); break;
             case 4: p.startMidiLearn (p.getParams().masterDecay); break;

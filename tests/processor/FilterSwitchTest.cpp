@@ -52,8 +52,7 @@ TEST (FilterSwitch, SwitchingTheFiltersBackOnDoesNotClick)
 
     // The second difference: a step shows as a spike far above the sine's own curvature.
     const auto secondDifference = [&out] (size_t i) { return std::abs (out[i] - 2.0f * out[i - 1] + out[i - 2]); };
-    const auto nearASwitchOn = [&switchesOn] (size_t i)
-    {
+    const auto nearASwitchOn = [&switchesOn] (size_t i) {
         for (auto s : switchesOn)
             if (i + 8 >= s && i < s + 512)
                 return true;
@@ -80,12 +79,22 @@ TEST (FilterSwitch, SettledAndGlidingFiltersFilterExactlyAsTheFilterPair)
 
     // Cut-offs from a block on: short glides (1 Hz steps), full 128-sample ramps, one that ends exactly at a block's
     // end and moves of both at once.
-    struct Move { int block; float hipass, lowpass; };
-    const std::vector<Move> moves { { 0, 150.0f, 3000.0f }, { 5, 170.0f, 3000.0f }, { 9, 900.0f, 1200.0f },
-                                    { 10, 120.0f, 5000.0f }, { 14, 120.0f, 20000.0f }, { 20, 300.0f, 2000.0f },
-                                    { 21, 301.0f, 2000.0f }, { 30, 40.0f, 9000.0f } };
-    const auto render = [&] (bool filtersOn)
+    struct Move
     {
+        int block;
+        float hipass, lowpass;
+    };
+    const std::vector<Move> moves {
+        { 0, 150.0f, 3000.0f },
+        { 5, 170.0f, 3000.0f },
+        { 9, 900.0f, 1200.0f },
+        { 10, 120.0f, 5000.0f },
+        { 14, 120.0f, 20000.0f },
+        { 20, 300.0f, 2000.0f },
+        { 21, 301.0f, 2000.0f },
+        { 30, 40.0f, 9000.0f },
+    };
+    const auto render = [&] (bool filtersOn) {
         CorvelProcessor processor;
         auto& params = processor.getParams();
         params.width->setValue (Param::fromHost, nullptr, 100.0);

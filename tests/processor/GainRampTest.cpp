@@ -65,8 +65,12 @@ TEST (GainRamp, SteadyGainsScaleClearOrLeaveAlone)
     };
 
     const Case cases[] = {
-        { 1.0f, 1.0f, 300, 1.0f }, { 0.5f, 0.5f, 300, 0.5f }, { 0.0f, 0.0f, 300, 0.0f },
-        { 1.0f, 1.0f, 100, 1.0f }, { 0.5f, 0.5f, 100, 0.5f }, { 0.0f, 0.0f, 100, 0.0f },
+        { 1.0f, 1.0f, 300, 1.0f },
+        { 0.5f, 0.5f, 300, 0.5f },
+        { 0.0f, 0.0f, 300, 0.0f },
+        { 1.0f, 1.0f, 100, 1.0f },
+        { 0.5f, 0.5f, 100, 0.5f },
+        { 0.0f, 0.0f, 100, 0.0f },
     };
 
     for (const auto& c : cases)

@@ -156,8 +156,7 @@ TEST (HostState, DamagedOrForeignBlocksChangeNothing)
 
     // Instance preferences merge on restore: a damaged but readable state that renamed a key leaves that key behind,
     // beside the good state's own keys.
-    const auto withoutStrayPreferences = [] (CorvelProcessor& p)
-    {
+    const auto withoutStrayPreferences = [] (CorvelProcessor& p) {
         const auto block = stateOf (p);
         auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), int (block.getSize()));
 

@@ -1,8 +1,8 @@
 #include "processor/CorvelProcessor.h"
 #include "support/MidiBlocks.h"
 
-#include <juce_dsp/juce_dsp.h>
 #include <gtest/gtest.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
 
@@ -90,17 +90,17 @@ TEST_F (NoteTuningFixture, TheLastHeldNoteWinsAndReleasingAllKeepsIt)
     };
 
     const Step steps[] = {
-        { MidiMessage::noteOn (1, 60, 0.8f), 60 },  // C
-        { MidiMessage::noteOn (1, 64, 0.8f), 64 },  // E
-        { MidiMessage::noteOn (1, 67, 0.8f), 67 },  // G
-        { MidiMessage::noteOff (1, 67), 64 },       // release G: back to E
-        { MidiMessage::noteOff (1, 64), 60 },       // release E: back to C
-        { MidiMessage::noteOff (1, 60), 60 },       // release C: C stays
-        { MidiMessage::noteOn (1, 62, 0.8f), 62 },  // D
-        { MidiMessage::noteOn (1, 65, 0.8f), 65 },  // F
-        { MidiMessage::noteOff (1, 62), 65 },       // releasing a note below the top changes nothing
+        { MidiMessage::noteOn (1, 60, 0.8f), 60 }, // C
+        { MidiMessage::noteOn (1, 64, 0.8f), 64 }, // E
+        { MidiMessage::noteOn (1, 67, 0.8f), 67 }, // G
+        { MidiMessage::noteOff (1, 67), 64 }, // release G: back to E
+        { MidiMessage::noteOff (1, 64), 60 }, // release E: back to C
+        { MidiMessage::noteOff (1, 60), 60 }, // release C: C stays
+        { MidiMessage::noteOn (1, 62, 0.8f), 62 }, // D
+        { MidiMessage::noteOn (1, 65, 0.8f), 65 }, // F
+        { MidiMessage::noteOff (1, 62), 65 }, // releasing a note below the top changes nothing
         { MidiMessage::allNotesOff (1), 65 },
-        { MidiMessage::noteOff (1, 65), 65 },       // nothing held any more
+        { MidiMessage::noteOff (1, 65), 65 }, // nothing held any more
     };
 
     for (const auto& step : steps)
@@ -220,9 +220,15 @@ TEST (NoteTuningRender, EachNoteMovesTheSpectralPeakToItsPartials)
     processor.setPlayConfigDetails (2, 2, fs, block);
     processor.prepareToPlay (fs, block);
 
-    for (const auto& [param, value] : { std::pair { params.numModes, 40.0 }, { params.constraintActive, 0.0 }, { params.relaxation, 0.0 },
-                                        { params.inharmonicity, 0.0 }, { params.masterDecay, 1.0 }, { params.lowpassFreq, 1000.0 },
-                                        { params.bypassDrySignal, 1.0 } })
+    for (const auto& [param, value] : {
+             std::pair { params.numModes, 40.0 },
+             { params.constraintActive, 0.0 },
+             { params.relaxation, 0.0 },
+             { params.inharmonicity, 0.0 },
+             { params.masterDecay, 1.0 },
+             { params.lowpassFreq, 1000.0 },
+             { params.bypassDrySignal, 1.0 },
+         })
         param->setValue (Param::fromEditor, nullptr, value);
 
     processor.setNoteTuningEnabled (true);

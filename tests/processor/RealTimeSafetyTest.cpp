@@ -1,8 +1,8 @@
-#include "processor/CorvelProcessor.h"
-#include "support/MidiProgramsBank.h"
 #include "framework/utils/PlatformPaths.h"
+#include "processor/CorvelProcessor.h"
 #include "support/AllocationCounter.h"
 #include "support/LockCounter.h"
+#include "support/MidiProgramsBank.h"
 
 #include <gtest/gtest.h>
 
@@ -123,8 +123,8 @@ TEST (RealTimeSafety, EveryStageOfTheBlockAllocatesNothing)
 
     const auto indexOf = [&] (skelda::Param* p) { return processor.getParamSet().indexOf (p); };
     const skelda::PluginProcessor::HostKind hosts[] = { skelda::PluginProcessor::HostKind::other,
-                                                         skelda::PluginProcessor::HostKind::logic,
-                                                         skelda::PluginProcessor::HostKind::abletonLive };
+                                                        skelda::PluginProcessor::HostKind::logic,
+                                                        skelda::PluginProcessor::HostKind::abletonLive };
     std::atomic<bool> audioDone { false };
     std::size_t audioAllocations = 0, audioLocks = 0;
 
@@ -143,7 +143,8 @@ TEST (RealTimeSafety, EveryStageOfTheBlockAllocatesNothing)
             processor.setHostKind (hosts[block / 100]);
             // Playing on, a jump forward, a jump back, a loop back, and a tempo change with a jump.
             const auto phase = block % 10;
-            playHead.time.store (phase == 3 ? playHead.time.load() + 480000 : phase == 6 ? 0 : playHead.time.load() + blockSize);
+            playHead.time.store (phase == 3 ? playHead.time.load() + 480000 : phase == 6 ? 0
+                                                                                         : playHead.time.load() + blockSize);
             playHead.looping.store (phase == 6 && block % 20 == 6);
             playHead.bpm.store (phase == 3 && block % 20 == 3 ? 90.0 : 120.0);
             playHead.playing.store (phase != 8);
@@ -211,8 +212,12 @@ TEST (RealTimeSafety, TheLockCounterSeesLocksOnItsOwnThreadOnly)
     const testing_support::ScopedLockCounter locks;
     std::mutex m;
     juce::CriticalSection cs;
-    { const std::lock_guard g (m); }
-    { const juce::ScopedLock g (cs); }
+    {
+        const std::lock_guard g (m);
+    }
+    {
+        const juce::ScopedLock g (cs);
+    }
     std::thread ([&] { const std::lock_guard g (m); }).join();
     EXPECT_EQ (locks.count(), 2u);
 }

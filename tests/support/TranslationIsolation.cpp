@@ -11,8 +11,7 @@ namespace
         void OnTestEnd (const testing::TestInfo&) override { juce::LocalisedStrings::setCurrentMappings (nullptr); }
     };
 
-    [[maybe_unused]] const bool registered = []
-    {
+    [[maybe_unused]] const bool registered = [] {
         testing::UnitTest::GetInstance()->listeners().Append (new RemoveTranslationsAfterEachTest());
         return true;
     }();

@@ -109,7 +109,8 @@ TEST (ToolListing, InfoDescribesPresetsCurvesAndStates)
         ASSERT_EQ (run.status, 0) << run.err;
 
         for (const auto& text : c.expected)
-            EXPECT_TRUE (run.out.contains (text)) << c.file << " lacks " << text << "\n" << run.out;
+            EXPECT_TRUE (run.out.contains (text)) << c.file << " lacks " << text << "\n"
+                                                  << run.out;
     }
 }
 

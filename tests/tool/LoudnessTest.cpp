@@ -1,6 +1,6 @@
 // Loudness as EBU R128 measures it, the render's report of it, and a factory library that sits within a few LU.
-#include "ToolRunner.h"
 #include "corvel/Loudness.h"
+#include "ToolRunner.h"
 #include "corvel/SignalSource.h"
 #include "processor/CorvelProcessor.h"
 
@@ -64,7 +64,8 @@ TEST (Loudness, TheFactoryLibrarySitsWithinTwoLUAndBelowFullScale)
 
     std::unique_ptr<SignalSource> demo;
     ASSERT_TRUE (SignalSource::open (juce::File (CORVEL_SOURCE_DIR).getChildFile ("resources/demo/input.wav").getFullPathName(),
-                                     juce::File::getCurrentWorkingDirectory(), 48000.0, demo).wasOk());
+                                     juce::File::getCurrentWorkingDirectory(), 48000.0, demo)
+                     .wasOk());
     const auto quieter = gainForPeak (*demo, -6.0);
 
     std::vector<double> levels;

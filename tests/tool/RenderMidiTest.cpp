@@ -22,10 +22,10 @@ TEST (ToolRender, MidiFileNotesTuneTheResonators)
     };
 
     const Event events[] = {
-        { 240, juce::MidiMessage::noteOn (1, 45, 0.8f) },   // 0.25 s
-        { 480, juce::MidiMessage::noteOn (1, 52, 0.8f) },   // 0.5 s
-        { 600, juce::MidiMessage::pitchWheel (1, 12288) },  // 0.625 s: one semitone up
-        { 720, juce::MidiMessage::noteOff (1, 52) },        // 0.75 s: back to the held A
+        { 240, juce::MidiMessage::noteOn (1, 45, 0.8f) }, // 0.25 s
+        { 480, juce::MidiMessage::noteOn (1, 52, 0.8f) }, // 0.5 s
+        { 600, juce::MidiMessage::pitchWheel (1, 12288) }, // 0.625 s: one semitone up
+        { 720, juce::MidiMessage::noteOff (1, 52) }, // 0.75 s: back to the held A
     };
 
     juce::MidiMessageSequence track, tempo;
@@ -48,7 +48,8 @@ TEST (ToolRender, MidiFileNotesTuneTheResonators)
     }
 
     const auto run = runTool ({ "render", "in.wav", "out.wav", "--midi", "melody.mid", "--set", "numModes=60",
-                                "--bits", "32f", "--tail", "0.1" }, ws.folder);
+                                "--bits", "32f", "--tail", "0.1" },
+                              ws.folder);
     ASSERT_EQ (run.status, 0) << run.err;
     const auto written = readAudio (ws / "out.wav");
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 
 using namespace nv::corvel;
 
@@ -14,8 +14,7 @@ namespace tool_tests
 {
     juce::File privateRoot()
     {
-        static const juce::File root = []
-        {
+        static const juce::File root = [] {
             auto r = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("corvel-tool-tests-" + juce::String (::getpid()));
             r.deleteRecursively();
             const auto presets = r.getChildFile ("share/Nuvara/Corvel/presets");

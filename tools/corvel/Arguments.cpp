@@ -3,7 +3,6 @@
 #include "corvel/NameMatch.h"
 #include "framework/utils/Numbers.h"
 
-
 namespace nv::corvel::cli
 {
     juce::String Arguments::get (const juce::String& option, const juce::String& fallback) const

@@ -40,7 +40,8 @@ namespace nv::corvel::cli
 
     juce::String OutputFormat::extension() const
     {
-        return container == Container::wav ? ".wav" : container == Container::aiff ? ".aiff" : ".flac";
+        return container == Container::wav ? ".wav" : container == Container::aiff ? ".aiff"
+                                                                                   : ".flac";
     }
 
     AudioFileWriter::~AudioFileWriter()

@@ -1,6 +1,6 @@
 #include "corvel/Commands.h"
-#include "framework/utils/SafeXml.h"
 #include "corvel/ProcessorSetup.h"
+#include "framework/utils/SafeXml.h"
 
 #include <cstring>
 #include <iostream>
@@ -128,7 +128,8 @@ namespace nv::corvel::cli
                 o->setProperty ("maximum", p.maximum);
                 o->setProperty ("default", p.defaultValue);
                 o->setProperty ("defaultText", p.getDisplayText (p.defaultValue));
-                o->setProperty ("kind", p.kind == skelda::Param::boolean ? "boolean" : p.kind == skelda::Param::integer ? "integer" : "continuous");
+                o->setProperty ("kind", p.kind == skelda::Param::boolean ? "boolean" : p.kind == skelda::Param::integer ? "integer"
+                                                                                                                        : "continuous");
                 o->setProperty ("automatable", p.automatable);
                 list.add (juce::var (o));
             }

@@ -14,7 +14,7 @@ namespace nv::corvel::cli
         juce::String preset;
         juce::File state;
         std::vector<std::pair<juce::String, juce::File>> curves; // "density", "decay" or "amplitude", curve file
-        juce::StringArray values;                                 // "ID=VALUE", real units
+        juce::StringArray values; // "ID=VALUE", real units
 
         static const juce::StringArray valueOptions;
 

@@ -1,6 +1,6 @@
 #include "corvel/Commands.h"
-#include "corvel/Progress.h"
 #include "corvel/ProcessorSetup.h"
+#include "corvel/Progress.h"
 #include "corvel/RenderJob.h"
 
 #include <filesystem>
@@ -165,11 +165,10 @@ namespace nv::corvel::cli
                 OutputFormat::choose (jobSettings.output, args.get ("--bits", "24"), jobSettings.format);
                 r->job = std::make_unique<RenderJob> (*r->processor, std::move (sources[next]), jobSettings);
                 r->job->prepare();
-                r->worker = std::thread ([job = r.get(), &cancelled]
-                                         {
-                                             job->result = job->job->run (cancelled);
-                                             job->finished.store (true);
-                                         });
+                r->worker = std::thread ([job = r.get(), &cancelled] {
+                    job->result = job->job->run (cancelled);
+                    job->finished.store (true);
+                });
                 running.push_back (std::move (r));
                 ++next;
             }

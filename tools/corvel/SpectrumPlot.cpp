@@ -64,8 +64,8 @@ namespace nv::corvel::cli
 
         auto& builder = processor.getSpectrumBuilder();
         const std::pair<skelda::SkeldaFunction*, juce::Colour> curves[] = { { &builder.getDensityFunction(), densityColour },
-                                                                          { &builder.getDecayFunction(), decayColour },
-                                                                          { &builder.getAmplitudeFunction(), amplitudeColour } };
+                                                                            { &builder.getDecayFunction(), decayColour },
+                                                                            { &builder.getAmplitudeFunction(), amplitudeColour } };
 
         for (const auto& [function, colour] : curves)
         {
@@ -87,8 +87,7 @@ namespace nv::corvel::cli
         g.drawText (title, juce::Rectangle<float> (plot.getX(), 0.0f, plot.getWidth(), fontHeight * 2.6f), juce::Justification::centredLeft);
 
         auto legend = juce::Rectangle<float> (plot.getRight() - fontHeight * 30.0f, 0.0f, fontHeight * 30.0f, fontHeight * 2.6f);
-        const std::pair<const char*, juce::Colour> entries[] = { { "density", densityColour }, { "decay", decayColour },
-                                                                 { "amplitude", amplitudeColour }, { "resonators", bar } };
+        const std::pair<const char*, juce::Colour> entries[] = { { "density", densityColour }, { "decay", decayColour }, { "amplitude", amplitudeColour }, { "resonators", bar } };
 
         const auto entryWidth = legend.getWidth() / 4.0f;
 

@@ -182,7 +182,11 @@ int main (int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI gui;
     // No update check: pictures never ask the real site.
     skelda::PluginEditor::releaseNotesURLForTests = [] { return juce::String(); };
-    const struct Cleanup { juce::File root; ~Cleanup() { root.deleteRecursively(); } } cleanup { privateRoot };
+    const struct Cleanup
+    {
+        juce::File root;
+        ~Cleanup() { root.deleteRecursively(); }
+    } cleanup { privateRoot };
 
     if (! folder.createDirectory())
     {
@@ -261,8 +265,12 @@ int main (int argc, char** argv)
         CorvelProcessor processor;
         processor.getPresetManager().loadPresetFile (presets.getChildFile (shown[0].second), nullptr);
         using Kind = skelda::PluginWindowsHolder::Kind;
-        const std::pair<const char*, Kind> windows[] { { "browser", Kind::presetsBrowser }, { "save", Kind::savePreset },
-                                                       { "freezer", Kind::freezer }, { "update", Kind::updatePreset } };
+        const std::pair<const char*, Kind> windows[] {
+            { "browser", Kind::presetsBrowser },
+            { "save", Kind::savePreset },
+            { "freezer", Kind::freezer },
+            { "update", Kind::updatePreset },
+        };
 
         for (const auto& size : { standard, maximum })
         {

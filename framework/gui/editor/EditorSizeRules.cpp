@@ -4,8 +4,7 @@ namespace skelda
 {
     juce::Point<int> EditorSizeRules::initialSize (juce::Point<int> stored, juce::Point<int> preferred)
     {
-        const auto pick = [] (int storedValue, int preferredValue, int fallback)
-        {
+        const auto pick = [] (int storedValue, int preferredValue, int fallback) {
             if (storedValue >= 1)
                 return storedValue;
 

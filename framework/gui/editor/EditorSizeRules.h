@@ -15,7 +15,7 @@ namespace skelda
         /** What a resize does once the editor's display is known. */
         struct Fit
         {
-            bool fits;           // true: the size stays and is stored
+            bool fits; // true: the size stays and is stored
             juce::Point<int> size; // the size to shrink to when it does not fit
         };
 

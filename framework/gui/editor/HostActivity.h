@@ -11,13 +11,13 @@ namespace skelda
         if (juce::Process::isForegroundProcess())
             return true;
 
-       #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
         auto& desktop = juce::Desktop::getInstance();
 
         for (int i = desktop.getNumComponents(); --i >= 0;)
             if (auto* c = desktop.getComponent (i); c != nullptr && c->isShowing() && c->getPeer() != nullptr && ! c->getPeer()->isMinimised())
                 return true;
-       #endif
+#endif
 
         return false;
     }

@@ -130,8 +130,7 @@ namespace skelda
         const auto g = nearest (0.5 * d);
 
         // Right to left; a button wider than what is left keeps its size, centred on what is left.
-        const auto place = [&] (juce::Button* button)
-        {
+        const auto place = [&] (juce::Button* button) {
             const auto f = juce::jmin (a, d);
             button->setBounds (c + a - f + (f - d) / 2, y, d, d);
             return f;
@@ -355,8 +354,7 @@ namespace skelda
     void PluginFooterComponent::addFolder (juce::PopupMenu& menu, const juce::File& folder)
     {
         auto children = folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false);
-        std::sort (children.begin(), children.end(), [] (const juce::File& x, const juce::File& y)
-                   { return x.getFullPathName().compareNatural (y.getFullPathName(), false) < 0; });
+        std::sort (children.begin(), children.end(), [] (const juce::File& x, const juce::File& y) { return x.getFullPathName().compareNatural (y.getFullPathName(), false) < 0; });
         const auto extension = midiPresets.getExtension();
 
         for (const auto& child : children)
@@ -387,8 +385,7 @@ namespace skelda
                            .withStandardItemHeight (juce::jmax (10, (int) (0.8 * midiMenuButton.getHeight())));
 
         midiMenu.setLookAndFeel (&getLookAndFeel());
-        midiMenu.showMenuAsync (options, [safe = juce::WeakReference<PluginFooterComponent> (this)] (int result)
-        {
+        midiMenu.showMenuAsync (options, [safe = juce::WeakReference<PluginFooterComponent> (this)] (int result) {
             if (auto* f = safe.get())
                 f->midiMenuItemChosen (result);
         });
@@ -511,8 +508,7 @@ namespace skelda
             return true;
 
         // A host may restore its state off the message thread: the footer follows on it, from the settings as they are then.
-        juce::MessageManager::callAsync ([safe = juce::WeakReference<PluginFooterComponent> (this)]
-        {
+        juce::MessageManager::callAsync ([safe = juce::WeakReference<PluginFooterComponent> (this)] {
             if (auto* f = safe.get())
             {
                 f->setMidiSwitch (f->processor.isMidiEnabled());

@@ -259,11 +259,10 @@ namespace skelda
 
         // The menu outlives a click; it may answer after this component is gone.
         juce::Component::SafePointer<FunctionComponent> safeThis (this);
-        menu.showMenuAsync (options, [safeThis, normalised] (int itemId)
-                            {
-                                if (auto* self = safeThis.getComponent())
-                                    self->performMenuAction (itemId, normalised);
-                            });
+        menu.showMenuAsync (options, [safeThis, normalised] (int itemId) {
+            if (auto* self = safeThis.getComponent())
+                self->performMenuAction (itemId, normalised);
+        });
     }
 
     void FunctionComponent::performMenuAction (int itemId, juce::Point<float> normalisedPosition)

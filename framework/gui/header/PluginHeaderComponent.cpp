@@ -155,8 +155,7 @@ namespace skelda
         clipboardMenu.addItem (copyToClipboardId, TRANS ("Copy to clipboard"));
         clipboardMenu.addItem (pasteFromClipboardId, TRANS ("Paste from clipboard"));
 
-        slots.onActiveSlotChanged = [safe = juce::WeakReference<PluginHeaderComponent> (this)] (bool aActive)
-        {
+        slots.onActiveSlotChanged = [safe = juce::WeakReference<PluginHeaderComponent> (this)] (bool aActive) {
             if (auto* h = safe.get())
             {
                 h->aButton->setToggleState (aActive, juce::dontSendNotification);
@@ -332,8 +331,7 @@ namespace skelda
             return;
 
         // The lists come sorted as the manager sorts them; a sub-folder becomes a sub-menu at its first preset's place.
-        std::function<juce::PopupMenu (const juce::File&, int&)> build = [&] (const juce::File& folder, int& index)
-        {
+        std::function<juce::PopupMenu (const juce::File&, int&)> build = [&] (const juce::File& folder, int& index) {
             juce::PopupMenu menu;
 
             while (index < paths.size() && juce::File (paths[index]).isAChildOf (folder))
@@ -377,8 +375,7 @@ namespace skelda
                            .withStandardItemHeight (juce::jmax (10, (int) (0.8 * presetNameButton.getHeight())));
 
         auto shown = menu;
-        shown.showMenuAsync (options, [safe = juce::WeakReference<PluginHeaderComponent> (this), presetsMenuShown] (int result)
-        {
+        shown.showMenuAsync (options, [safe = juce::WeakReference<PluginHeaderComponent> (this), presetsMenuShown] (int result) {
             if (auto* h = safe.get())
                 presetsMenuShown ? h->presetsMenuItemChosen (result) : h->clipboardMenuItemChosen (result);
         });
@@ -489,8 +486,7 @@ namespace skelda
         redoButton->setEnabled (enabled && undoManager.canRedo());
 
         // The labels say what a click would take back or bring back.
-        const auto label = [] (const juce::String& verb, const juce::String& what)
-        { return what.isEmpty() ? verb : verb + ": " + what; };
+        const auto label = [] (const juce::String& verb, const juce::String& what) { return what.isEmpty() ? verb : verb + ": " + what; };
         undoButton->setTooltip (label (TRANS ("Undo"), undoManager.getUndoDescription()));
         redoButton->setTooltip (label (TRANS ("Redo"), undoManager.getRedoDescription()));
     }

@@ -76,8 +76,7 @@ namespace skelda
         label.setColour (juce::Label::textColourId, findColour (colourIds::midiLearnLabelText));
 
         const auto icon = makeClearIcon();
-        const auto makeImage = [&icon] (juce::Colour colour)
-        {
+        const auto makeImage = [&icon] (juce::Colour colour) {
             auto drawable = std::make_unique<juce::DrawablePath>();
             drawable->setPath (icon);
             drawable->setFill (colour);
@@ -97,8 +96,7 @@ namespace skelda
         icon.addEllipse (0.0f, 0.0f, 1.0f, 1.0f);
 
         constexpr float a = 0.07f, b = 0.32f;
-        const juce::Point<float> corners[] = { { -a, -b }, { a, -b }, { a, -a }, { b, -a }, { b, a }, { a, a },
-                                               { a, b }, { -a, b }, { -a, a }, { -b, a }, { -b, -a }, { -a, -a } };
+        const juce::Point<float> corners[] = { { -a, -b }, { a, -b }, { a, -a }, { b, -a }, { b, a }, { a, a }, { a, b }, { -a, b }, { -a, a }, { -b, a }, { -b, -a }, { -a, -a } };
         juce::Path cross;
         cross.startNewSubPath (corners[0]);
 

@@ -57,8 +57,7 @@ namespace skelda
         if (const auto xml = juce::XmlDocument::parse (file))
         {
             const auto* first = xml->getFirstChildElement();
-            const auto attributeOrFirstChilds = [&] (const char* name)
-            {
+            const auto attributeOrFirstChilds = [&] (const char* name) {
                 if (const auto own = xml->getStringAttribute (name); own.isNotEmpty())
                     return own;
 

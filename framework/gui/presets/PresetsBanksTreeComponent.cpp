@@ -82,11 +82,10 @@ namespace skelda
             tree->clearSelectedItems();
         }
 
-        pendingSelection = std::make_unique<FileTreeFileSelector::SelectDeeplyNestedFile> (*tree, folder, [this] (bool selected)
-                                                                                            {
-                                                                                                if (! selected)
-                                                                                                    notifyListeners();
-                                                                                            });
+        pendingSelection = std::make_unique<FileTreeFileSelector::SelectDeeplyNestedFile> (*tree, folder, [this] (bool selected) {
+            if (! selected)
+                notifyListeners();
+        });
 
         // Levels already scanned select at once.
         if (pendingSelection->step())
@@ -145,7 +144,6 @@ namespace skelda
             return;
 
         lastNotified = folder;
-        listeners.call ([this, &folder] (Listener& l)
-                        { l.bankSelectionChanged (this, folder); });
+        listeners.call ([this, &folder] (Listener& l) { l.bankSelectionChanged (this, folder); });
     }
 }

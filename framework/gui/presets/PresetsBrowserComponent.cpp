@@ -11,8 +11,7 @@ namespace skelda
         void walkBank (const PresetFileManager& manager, const KnownPresets& known, const juce::File& folder, int depth, juce::StringArray& paths)
         {
             auto children = folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false);
-            std::sort (children.begin(), children.end(), [] (const juce::File& a, const juce::File& b)
-                       { return a.getFullPathName().compareNatural (b.getFullPathName(), false) < 0; });
+            std::sort (children.begin(), children.end(), [] (const juce::File& a, const juce::File& b) { return a.getFullPathName().compareNatural (b.getFullPathName(), false) < 0; });
 
             for (const auto& child : children)
             {

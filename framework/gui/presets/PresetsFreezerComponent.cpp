@@ -48,8 +48,7 @@ namespace skelda
         list.setBounds (d + s, labelHeight, juce::jmax (0, D), R - q);
 
         const auto top = list.getBottom() + juce::jmin (2 * s, q);
-        const auto bestWidth = [l] (juce::Button& b)
-        {
+        const auto bestWidth = [l] (juce::Button& b) {
             auto* text = dynamic_cast<juce::TextButton*> (&b);
             return text != nullptr ? text->getBestWidthForHeight (l) : b.getWidth();
         };

@@ -184,11 +184,10 @@ namespace skelda
 
         // The rename rebuilds the rows, which may delete this very label inside its own callback: rename later.
         juce::Component::SafePointer<PresetsTable> safeTable (&table);
-        juce::MessageManager::callAsync ([safeTable, path = getPath (label->row), name = label->getText()]
-                                         {
-                                             if (auto* t = safeTable.getComponent(); t != nullptr && path.isNotEmpty())
-                                                 t->presetNameEdited (t, path, name);
-                                         });
+        juce::MessageManager::callAsync ([safeTable, path = getPath (label->row), name = label->getText()] {
+            if (auto* t = safeTable.getComponent(); t != nullptr && path.isNotEmpty())
+                t->presetNameEdited (t, path, name);
+        });
     }
 
     //==============================================================================
@@ -216,8 +215,7 @@ namespace skelda
             header.setSize (header.getWidth(), 22);
     }
 
-    std::function<void (const juce::File&)> PresetsTable::revealFile = [] (const juce::File& file)
-    {
+    std::function<void (const juce::File&)> PresetsTable::revealFile = [] (const juce::File& file) {
         // Starts the file manager in a process of its own and returns at once.
         file.revealToUser();
     };
@@ -358,8 +356,7 @@ namespace skelda
         juce::WeakReference<PresetsTable> weakThis (this);
         const auto itemHeight = juce::roundToInt (0.75 * tableListBox.getRowHeight());
         createMenu (path).showMenuAsync (juce::PopupMenu::Options().withStandardItemHeight (itemHeight).withMousePosition(),
-                                         [weakThis, path] (int result)
-                                         {
+                                         [weakThis, path] (int result) {
                                              if (auto* table = weakThis.get(); table != nullptr && result > 0)
                                                  table->performMenuItem (result, path);
                                          });
@@ -387,11 +384,10 @@ namespace skelda
         // The dialog is still inside its button's callback: hide it now, free it later.
         dialog->setVisible (false);
         juce::Component::SafePointer<PresetsTable> safeThis (this);
-        juce::MessageManager::callAsync ([safeThis]
-                                         {
-                                             if (auto* t = safeThis.getComponent(); t != nullptr && t->confirmDialog != nullptr && ! t->confirmDialog->isVisible())
-                                                 t->confirmDialog.reset();
-                                         });
+        juce::MessageManager::callAsync ([safeThis] {
+            if (auto* t = safeThis.getComponent(); t != nullptr && t->confirmDialog != nullptr && ! t->confirmDialog->isVisible())
+                t->confirmDialog.reset();
+        });
 
         const auto path = std::exchange (pathToDelete, {});
 
@@ -473,8 +469,7 @@ namespace skelda
 
     void PresetsTable::presetDoubleClicked (const juce::MouseEvent& event, PresetsTable*, const juce::String& path)
     {
-        callListeners ([&] (PresetsTableListener& l)
-                        { l.presetDoubleClicked (event, this, path); });
+        callListeners ([&] (PresetsTableListener& l) { l.presetDoubleClicked (event, this, path); });
     }
 
     void PresetsTable::presetClicked (const juce::MouseEvent& event, PresetsTable*, const juce::String& path)
@@ -486,15 +481,13 @@ namespace skelda
         else
             manager.loadPresetFile (juce::File (path), undoManager);
 
-        callListeners ([&] (PresetsTableListener& l)
-                        { l.presetClicked (event, this, path); });
+        callListeners ([&] (PresetsTableListener& l) { l.presetClicked (event, this, path); });
     }
 
     void PresetsTable::presetReturnPressed (PresetsTable*, const juce::String& path)
     {
         manager.loadPresetFile (juce::File (path), undoManager);
-        callListeners ([&] (PresetsTableListener& l)
-                        { l.presetReturnPressed (this, path); });
+        callListeners ([&] (PresetsTableListener& l) { l.presetReturnPressed (this, path); });
     }
 
     void PresetsTable::presetSelected (PresetsTable*, const juce::String& path)
@@ -506,8 +499,7 @@ namespace skelda
         if (path.isNotEmpty())
             selectedPath = path;
 
-        callListeners ([&] (PresetsTableListener& l)
-                        { l.presetSelected (this, path); });
+        callListeners ([&] (PresetsTableListener& l) { l.presetSelected (this, path); });
     }
 
     void PresetsTable::presetNameEdited (PresetsTable*, const juce::String& path, const juce::String& newName)
@@ -541,13 +533,11 @@ namespace skelda
             }
         }
 
-        callListeners ([&] (PresetsTableListener& l)
-                        { l.presetNameEdited (this, path, newName); });
+        callListeners ([&] (PresetsTableListener& l) { l.presetNameEdited (this, path, newName); });
     }
 
     void PresetsTable::presetRowsChanged (PresetsTable*)
     {
-        callListeners ([this] (PresetsTableListener& l)
-                        { l.presetRowsChanged (this); });
+        callListeners ([this] (PresetsTableListener& l) { l.presetRowsChanged (this); });
     }
 } // namespace skelda

@@ -121,8 +121,7 @@ namespace skelda
         bankTree->setName ("bankTree");
         createBankPanel = std::make_unique<CreateBankComponent> (*this);
 
-        const auto setUpLabel = [] (juce::Label& label, const char* name, const juce::String& text, juce::Justification justification)
-        {
+        const auto setUpLabel = [] (juce::Label& label, const char* name, const juce::String& text, juce::Justification justification) {
             label.setName (name);
             label.setText (text, juce::dontSendNotification);
             label.setJustificationType (justification);
@@ -144,8 +143,7 @@ namespace skelda
         descriptionEditor.setMultiLine (true, true);
         descriptionEditor.setReturnKeyStartsNewLine (true);
 
-        const auto setUpButton = [this] (juce::TextButton& button, const char* name, const juce::String& text)
-        {
+        const auto setUpButton = [this] (juce::TextButton& button, const char* name, const juce::String& text) {
             button.setName (name);
             button.setButtonText (text);
             button.addListener (this);

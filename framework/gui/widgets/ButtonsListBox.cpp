@@ -221,8 +221,8 @@ namespace skelda
     juce::Colour ButtonsListBox::getBackgroundColour() const
     {
         return isColourSpecified (backgroundColourId) || getLookAndFeel().isColourSpecified (backgroundColourId)
-                 ? findColour (backgroundColourId)
-                 : defaultBackground;
+                   ? findColour (backgroundColourId)
+                   : defaultBackground;
     }
 
     void ButtonsListBox::updateOpacity()

@@ -46,8 +46,7 @@ namespace skelda
 
     float ComponentMouseAnimator::getHoverAmount() const noexcept
     {
-        const auto fraction = [this] (Phase p)
-        {
+        const auto fraction = [this] (Phase p) {
             const auto d = getDuration (p);
             return d > 0 ? juce::jlimit (0.0f, 1.0f, (float) getClock (p) / (float) d) : 1.0f;
         };

@@ -12,7 +12,7 @@ namespace skelda
     }
 
     void ConfirmDialogComponent::SkeldaLookAndFeelMethods::layoutConfirmDialog (ConfirmDialogComponent& dialog, juce::Label& label,
-                                                                               juce::TextButton& first, juce::TextButton& second)
+                                                                                juce::TextButton& first, juce::TextButton& second)
     {
         const auto W = dialog.getWidth(), H = dialog.getHeight();
         const auto m = nearest (0.02 * W);

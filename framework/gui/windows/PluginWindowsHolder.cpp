@@ -108,7 +108,7 @@ namespace skelda
     }
 
     PluginWindowsHolder::Entry& PluginWindowsHolder::add (Kind kind, std::unique_ptr<NonModalTopWindow> window, juce::Component* content,
-                                                         juce::ComponentBoundsConstrainer* constrainer, juce::Point<int> fallbackSize)
+                                                          juce::ComponentBoundsConstrainer* constrainer, juce::Point<int> fallbackSize)
     {
         window->setLookAndFeel (windowsLookAndFeel);
         editor.addChildComponent (*window);
@@ -137,7 +137,7 @@ namespace skelda
             const bool midi = kind == Kind::midiPresetsBrowser;
             auto& browser = midi ? midiPresetsBrowser : presetsBrowser;
             browser = std::make_unique<PresetsBrowserTabbedComponent> (midi ? models.midiPresets : models.presets, &models.undoManager,
-                                                                        midi ? midiPresetsKind : presetsKind, midi ? 12 : 15);
+                                                                       midi ? midiPresetsKind : presetsKind, midi ? 12 : 15);
 
             if (tabDepthRatio > 0.0f)
                 browser->setTabBarDepth (juce::roundToInt (tabDepthRatio * (float) editor.getHeight()));

@@ -1,6 +1,6 @@
+#include "framework/params/ParamSet.h"
 #include "framework/params/ParamBool.h"
 #include "framework/params/ParamFloat.h"
-#include "framework/params/ParamSet.h"
 
 #include <gtest/gtest.h>
 

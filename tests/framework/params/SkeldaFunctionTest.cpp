@@ -37,8 +37,7 @@ namespace
     struct Recorder : SkeldaFunction::Listener, skelda::PresetStateManager::Listener
     {
         Recorder (std::vector<std::string>& logToUse, std::string tagToUse)
-            : log (logToUse)
-            , tag (std::move (tagToUse))
+            : log (logToUse), tag (std::move (tagToUse))
         {
         }
         void functionChanged (SkeldaFunction*) override { log.push_back ("function " + tag); }

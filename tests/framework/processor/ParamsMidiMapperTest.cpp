@@ -168,8 +168,7 @@ TEST_F (MidiMapping, LearnOnTheAudioThreadActsAtOnceAndMapsOnTheMessageThread)
 {
     mapper.setMapping (6, "dry");
 
-    std::thread audio ([this]
-                       {
+    std::thread audio ([this] {
                            mapper.handleController (5, 127, &param ("wet"));
                            mapper.handleController (6, 0, &param ("wet")); });
     audio.join();
@@ -213,8 +212,7 @@ TEST_F (MidiMapping, AudioThreadSeesWholeMappingsWhileTheMessageThreadChangesThe
 {
     std::atomic<bool> done { false };
 
-    std::thread audio ([this, &done]
-                       {
+    std::thread audio ([this, &done] {
                            for (int i = 0; i < 200000; ++i)
                                mapper.handleController (i % 4, i % 128, i % 50 == 0 ? &param ("wet") : nullptr);
                            done = true; });

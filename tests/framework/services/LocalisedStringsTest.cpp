@@ -104,7 +104,9 @@ TEST_F (LocalisedStrings, EveryEntryOfEveryTableHasAValueAndAppearsOnce)
             const auto table = skelda::LocalisedStringsManager::parseTable (bytes.getData(), bytes.getSize(), false);
             EXPECT_GT (entries, 0) << code;
             EXPECT_EQ (table->getMappings().size(), entries) << code;
-            EXPECT_EQ (table->getLanguageName(), juce::String (code == "en" ? "english" : code == "fr" ? "french" : code == "es" ? "spanish" : "portuguese (br)"));
+            EXPECT_EQ (table->getLanguageName(), juce::String (code == "en" ? "english" : code == "fr" ? "french"
+                                                                                      : code == "es"   ? "spanish"
+                                                                                                       : "portuguese (br)"));
             EXPECT_EQ (table->getCountryCodes(), juce::StringArray (code));
         }
     }
@@ -120,8 +122,8 @@ TEST_F (LocalisedStrings, TheLanguageIsTheStoredChoiceElseTheSystemsElseEnglish)
     };
 
     const Case cases[] = {
-        { "fr", {}, "es_ES.UTF-8", "fr" },        // the user's choice beats the system
-        { "de", {}, "es_ES.UTF-8", "es" },        // a language the plug-in lacks leaves it to the system
+        { "fr", {}, "es_ES.UTF-8", "fr" }, // the user's choice beats the system
+        { "de", {}, "es_ES.UTF-8", "es" }, // a language the plug-in lacks leaves it to the system
         { "", {}, "pt_BR.UTF-8", "pt" },
         { "", {}, "fr_CA", "fr" },
         { "", {}, "it_IT.UTF-8", "en" },
@@ -129,10 +131,10 @@ TEST_F (LocalisedStrings, TheLanguageIsTheStoredChoiceElseTheSystemsElseEnglish)
         { "", {}, "POSIX", "en" },
         { "", {}, "", "en" },
         { "", {}, {}, "en" },
-        { "", "por", "en_US.UTF-8", "pt" },       // three-letter codes, and LANGUAGE comes first
+        { "", "por", "en_US.UTF-8", "pt" }, // three-letter codes, and LANGUAGE comes first
         { "", "fre:en", {}, "fr" },
         { "", "es_MX", "fr_FR.UTF-8", "es" },
-        { "FR", {}, "pt_BR", "pt" },              // codes are lower case
+        { "FR", {}, "pt_BR", "pt" }, // codes are lower case
     };
 
     for (const auto& c : cases)
@@ -158,7 +160,7 @@ TEST_F (LocalisedStrings, ChoosingALanguageTranslatesNewTextsAtOnceAndIsRemember
     {
         const char* code;
         const char* preferences; // a framework text
-        const char* modes;       // a product text
+        const char* modes; // a product text
     };
 
     for (const auto& c : { Case { "fr", "Préférences", "Nombre de modes" }, Case { "es", "Preferencias", "Número de modos" },

@@ -1,6 +1,6 @@
 // Names, folders and files that a user, a full disk or another program may throw at the preset managers.
-#include "processor/CorvelProcessor.h"
 #include "framework/state/PresetFileManagerFixture.h"
+#include "processor/CorvelProcessor.h"
 
 #include <linux/capability.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
-#include "framework/utils/PlatformPaths.h"
 #include "framework/state/GlobalPreferences.h"
+#include "framework/utils/PlatformPaths.h"
 
 #include <gtest/gtest.h>
 

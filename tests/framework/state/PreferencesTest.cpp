@@ -1,6 +1,6 @@
-#include "framework/utils/PlatformPaths.h"
 #include "framework/state/GlobalPreferences.h"
 #include "framework/state/PreferencesStateManager.h"
+#include "framework/utils/PlatformPaths.h"
 
 #include "support/ScopedEnvironment.h"
 
@@ -130,8 +130,7 @@ TEST_F (GlobalPreferencesFile, ValuesSurviveReopeningInTheFileBelowTheConfigRoot
 
     const auto xml = juce::parseXML (settings);
     ASSERT_NE (xml, nullptr);
-    const auto raw = [&xml] (const char* key)
-    {
+    const auto raw = [&xml] (const char* key) {
         for (auto* e : xml->getChildWithTagNameIterator ("VALUE"))
             if (e->getStringAttribute ("name") == key)
                 return e->getStringAttribute ("val");

@@ -2,8 +2,8 @@
 
 #include "framework/params/ParamFloat.h"
 #include "framework/params/ParamSet.h"
-#include "framework/utils/PlatformPaths.h"
 #include "framework/state/PresetFileManager.h"
+#include "framework/utils/PlatformPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +53,7 @@ namespace presets_test
         PresetMachine()
             : options (PresetFileManager::makeOptions ("Corvel", "1.2.1", "presets", "DesignersPresets", "presets"))
         {
-            options.millisecondCounter = [this]
-            { return now; };
+            options.millisecondCounter = [this] { return now; };
             params.addParam (new skelda::ParamFloat ("gain", "Gain", "", 0.0, 100.0, 0.0, 0.0, 0.0));
         }
 

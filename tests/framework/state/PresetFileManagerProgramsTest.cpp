@@ -186,8 +186,7 @@ TEST_F (PresetFiles, HostThreadsReachTheMessageThreadForProgramsAndDirtyNotices)
     auto& m = open();
     machine.recorder.log.clear();
 
-    std::thread automation ([this]
-                            { machine.setGain (60.0); });
+    std::thread automation ([this] { machine.setGain (60.0); });
     automation.join();
     EXPECT_TRUE (m.isDirty());
     EXPECT_TRUE (machine.recorder.log.isEmpty());
@@ -196,8 +195,7 @@ TEST_F (PresetFiles, HostThreadsReachTheMessageThreadForProgramsAndDirtyNotices)
     EXPECT_EQ (machine.recorder.log, juce::StringArray ("dirty:1"));
     EXPECT_FALSE (machine.recorder.dirtyOffMessageThread);
 
-    std::thread host ([&m]
-                      { m.setCurrentProgram (1); });
+    std::thread host ([&m] { m.setCurrentProgram (1); });
     host.join();
     EXPECT_TRUE (m.getCurrentPreset().isEmpty());
 

@@ -371,8 +371,7 @@ TEST_F (PresetFiles, PresetsAndMidiPresetsEachFindTheirOwnReferenceInOneState)
     writePreset (factory ("A.nvpreset"), 10.0);
     writePreset (factory ("B.nvpreset"), 20.0);
     auto midiOptions = PresetFileManager::makeOptions ("Corvel", "1.2.1", "midi", {}, "midi");
-    const auto midiFile = [&midiOptions] (const char* name)
-    { return midiOptions.userRoot.getChildFile (name); };
+    const auto midiFile = [&midiOptions] (const char* name) { return midiOptions.userRoot.getChildFile (name); };
     juce::XmlElement mapping ("Corvel");
     mapping.createNewChildElement ("MIDImapping")->setAttribute ("gain", 7);
     midiFile ("Ctl/M.nvpreset").getParentDirectory().createDirectory();

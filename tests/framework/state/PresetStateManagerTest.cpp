@@ -29,8 +29,7 @@ namespace
     struct LoggingListener : PresetStateManager::Listener
     {
         LoggingListener (std::vector<std::string>& logToUse, std::string tagToUse)
-            : log (logToUse)
-            , tag (std::move (tagToUse))
+            : log (logToUse), tag (std::move (tagToUse))
         {
         }
 

@@ -9,9 +9,20 @@ using namespace skelda;
 TEST (Numbers, ReadsWhatJuceWritesAndRefusesTheRest)
 {
     const std::pair<const char*, std::optional<double>> doubles[] {
-        { "0.5", 0.5 }, { " 12 ", 12.0 }, { "+3", 3.0 }, { "-2.5e-3", -0.0025 }, { "1E3", 1000.0 }, { "82.38459777832031", 82.38459777832031 },
-        { "", std::nullopt }, { "abc", std::nullopt }, { "1.5x", std::nullopt }, { "+-1", std::nullopt }, { "1,5", std::nullopt },
-        { "inf", std::nullopt }, { "nan", std::nullopt }, { "1e400", std::nullopt },
+        { "0.5", 0.5 },
+        { " 12 ", 12.0 },
+        { "+3", 3.0 },
+        { "-2.5e-3", -0.0025 },
+        { "1E3", 1000.0 },
+        { "82.38459777832031", 82.38459777832031 },
+        { "", std::nullopt },
+        { "abc", std::nullopt },
+        { "1.5x", std::nullopt },
+        { "+-1", std::nullopt },
+        { "1,5", std::nullopt },
+        { "inf", std::nullopt },
+        { "nan", std::nullopt },
+        { "1e400", std::nullopt },
         // The exponent that overflows JUCE's reader.
         { "0.867e000000000000000000000000000080000000000000000000000000000004", std::nullopt },
     };
@@ -20,8 +31,15 @@ TEST (Numbers, ReadsWhatJuceWritesAndRefusesTheRest)
         EXPECT_EQ (numbers::toDouble (juce::String (text)), expected) << text;
 
     const std::pair<const char*, std::optional<juce::int64>> integers[] {
-        { "12", 12 }, { "-7", -7 }, { "12.0", 12 }, { "1e3", 1000 }, { "1700000000123", 1700000000123 },
-        { "12.5", std::nullopt }, { "99999999999999999999", std::nullopt }, { "0x10", std::nullopt }, { "", std::nullopt },
+        { "12", 12 },
+        { "-7", -7 },
+        { "12.0", 12 },
+        { "1e3", 1000 },
+        { "1700000000123", 1700000000123 },
+        { "12.5", std::nullopt },
+        { "99999999999999999999", std::nullopt },
+        { "0x10", std::nullopt },
+        { "", std::nullopt },
     };
 
     for (const auto& [text, expected] : integers)

@@ -34,8 +34,7 @@ TEST (PlatformPaths, BasesFollowTheXdgVariablesWithTheirDefaults)
     const auto share1 = temp.folder.getChildFile ("share1");
     const auto share2 = temp.folder.getChildFile ("share2");
     share2.getChildFile ("Nuvara/Corvel").createDirectory();
-    const auto path = [&temp] (const char* relative)
-    { return temp.folder.getChildFile (relative).getFullPathName().toStdString(); };
+    const auto path = [&temp] (const char* relative) { return temp.folder.getChildFile (relative).getFullPathName().toStdString(); };
 
     struct Case
     {

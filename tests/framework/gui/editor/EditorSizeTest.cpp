@@ -33,7 +33,7 @@ TEST (EditorSizeRules, AnEditorLargerThanItsDisplayShrinksKeepingItsRatio)
     };
 
     for (const auto& c : { Case { { 640, 670 }, { 0, 0, 1280, 1024 }, true, { 640, 670 } },
-                           Case { { 900, 941 }, { 0, 0, 800, 1024 }, false, { 790, 826 } },  // narrower: 10 px less than the width
+                           Case { { 900, 941 }, { 0, 0, 800, 1024 }, false, { 790, 826 } }, // narrower: 10 px less than the width
                            Case { { 900, 941 }, { 0, 0, 1280, 700 }, false, { 574, 600 } }, // lower: 100 px less than the height
                            Case { { 1280, 1024 }, { 0, 0, 1280, 1024 }, true, { 1280, 1024 } } })
     {

@@ -239,8 +239,7 @@ TEST (FunctionEditorMenu, OverAPointItHasNoCreateItemAndDeletingOnlyEndsRemovesN
     CurveFixture f;
     f.place ({ { 0.0f, 0.5f }, { 0.5f, 0.5f }, { 1.0f, 0.5f } });
 
-    const auto itemIds = [&f]
-    {
+    const auto itemIds = [&f] {
         std::vector<int> ids;
 
         for (juce::PopupMenu::MenuItemIterator it (f.editor->getMenu()); it.next();)
@@ -250,8 +249,7 @@ TEST (FunctionEditorMenu, OverAPointItHasNoCreateItemAndDeletingOnlyEndsRemovesN
         return ids;
     };
 
-    const auto openMenuAt = [&f] (juce::Point<float> p)
-    {
+    const auto openMenuAt = [&f] (juce::Point<float> p) {
         f.mouse.down (*f.editor, p, juce::ModifierKeys::rightButtonModifier);
         f.mouse.up (*f.editor, p);
         juce::PopupMenu::dismissAllActiveMenus();
@@ -293,9 +291,9 @@ TEST (FunctionEditorBubble, FrequencyTextNamesTheNearestNote)
     const auto xOf = [] (double hz) { return (float) (std::log (hz / 20.0) / std::log (1000.0)); };
 
     const std::pair<double, const char*> cases[] {
-        { 440.0, "440 Hz (A4-)" },     // exact: "-"
-        { 1000.0, "1000 Hz (B5+)" },   // above B5
-        { 20.0, "20 Hz (D#0+)" },      // the lowest end
+        { 440.0, "440 Hz (A4-)" }, // exact: "-"
+        { 1000.0, "1000 Hz (B5+)" }, // above B5
+        { 20.0, "20 Hz (D#0+)" }, // the lowest end
         { 20000.0, "20000 Hz (D#10+)" }, // the highest end
         { 262.0, "262 Hz (C4+)" },
         { 258.0, "258 Hz (C4-)" },

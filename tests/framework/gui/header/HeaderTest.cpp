@@ -73,7 +73,11 @@ namespace
             runMessageLoop (20);
         }
 
-        void load (const juce::File& file) { ASSERT_TRUE (presets().loadPresetFile (file, &processor.getUndoManager())); runMessageLoop (20); }
+        void load (const juce::File& file)
+        {
+            ASSERT_TRUE (presets().loadPresetFile (file, &processor.getUndoManager()));
+            runMessageLoop (20);
+        }
         float width() { return (float) processor.getParams().width->getValue(); }
         void setWidth (double percent) { processor.getParams().width->setValue (skelda::Param::fromHost, nullptr, percent); }
     };
@@ -84,7 +88,12 @@ TEST_F (HeaderFixture, PreviousAndNextWalkUserFactoryAndDesignersAsOneRing)
     const auto& factoryList = presets().getFactoryPresets();
     ASSERT_FALSE (factoryList.isEmpty());
 
-    struct Step { juce::File from; bool next; juce::String expected; };
+    struct Step
+    {
+        juce::File from;
+        bool next;
+        juce::String expected;
+    };
     const Step steps[] = {
         { installed.user.getChildFile ("Mine/U1.nvpreset"), true, "U2" },
         { installed.user.getChildFile ("Other/U3.nvpreset"), true, juce::File (factoryList[0]).getFileNameWithoutExtension() },

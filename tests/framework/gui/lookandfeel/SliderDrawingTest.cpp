@@ -43,8 +43,7 @@ TEST (SliderDrawing, KnobRingShowsTheValueInTheFillAndTheRestInTheTrack)
     const auto fill = lnf.findColour (skelda::colourIds::fill), track = lnf.findColour (skelda::colourIds::track);
     const auto centre = juce::Point<float> (50.5f, 50.5f);
     const auto radius = 0.45f * 100.0f;
-    auto onRing = [&] (float angle)
-    { return centre.getPointOnCircumference (radius, angle); };
+    auto onRing = [&] (float angle) { return centre.getPointOnCircumference (radius, angle); };
 
     // Half way: the left side of the ring (before the pointer) is filled, the right side (after it) is track.
     EXPECT_TRUE (colourAround (image, onRing (juce::MathConstants<float>::pi * 1.5f), fill)) << "value arc";

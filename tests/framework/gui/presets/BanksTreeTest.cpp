@@ -58,8 +58,7 @@ namespace
             bool offMessageThread = false;
         } check;
 
-        ASSERT_TRUE (waitFor ([&]
-                              { return topLevel (tree).size() == 2; }));
+        ASSERT_TRUE (waitFor ([&] { return topLevel (tree).size() == 2; }));
 
         // A rescan runs elsewhere; what it finds reaches the tree only through the message loop.
         tree.getTree().directoryContentsList.addChangeListener (&check);
@@ -68,8 +67,7 @@ namespace
         juce::Thread::sleep (100);
         EXPECT_FALSE (topLevel (tree).contains ("Late"));
 
-        ASSERT_TRUE (waitFor ([&]
-                              { return topLevel (tree).contains ("Late"); }));
+        ASSERT_TRUE (waitFor ([&] { return topLevel (tree).contains ("Late"); }));
         tree.getTree().directoryContentsList.removeChangeListener (&check);
         EXPECT_GT (check.calls, 0);
         EXPECT_FALSE (check.offMessageThread);
@@ -87,8 +85,7 @@ namespace
         const auto deep = root.getChildFile ("Pads/Soft/Deep");
 
         tree.selectFolder (deep);
-        ASSERT_TRUE (waitFor ([&]
-                              { return tree.getSelectedFolder() == deep; }));
+        ASSERT_TRUE (waitFor ([&] { return tree.getSelectedFolder() == deep; }));
         EXPECT_FALSE (tree.isSelectionPending());
         EXPECT_EQ (log.folders, juce::Array<juce::File> ({ deep }));
 
@@ -108,16 +105,14 @@ namespace
         SelectionLog log;
         tree.addListener (&log);
         tree.selectFolder (root.getChildFile ("Pads/Soft/Deep"));
-        ASSERT_TRUE (waitFor ([&]
-                              { return ! tree.isSelectionPending(); }));
+        ASSERT_TRUE (waitFor ([&] { return ! tree.isSelectionPending(); }));
 
         // While it waits nothing is selected: the previous folder is not offered meanwhile.
         tree.selectFolder (root.getChildFile ("Pads/Missing"));
         EXPECT_TRUE (tree.isSelectionPending());
         EXPECT_EQ (tree.getSelectedFolder(), juce::File());
         EXPECT_EQ (tree.getPendingFolder(), root.getChildFile ("Pads/Missing"));
-        ASSERT_TRUE (waitFor ([&]
-                              { return ! tree.isSelectionPending(); },
+        ASSERT_TRUE (waitFor ([&] { return ! tree.isSelectionPending(); },
                               6000));
         EXPECT_EQ (tree.getSelectedFolder(), juce::File());
         EXPECT_EQ (log.folders.getLast(), juce::File());
@@ -129,18 +124,15 @@ namespace
         PresetsBanksTreeComponent tree (root, 2);
         const auto soft = root.getChildFile ("Pads/Soft");
         tree.selectFolder (soft);
-        ASSERT_TRUE (waitFor ([&]
-                              { return tree.getSelectedFolder() == soft; }));
+        ASSERT_TRUE (waitFor ([&] { return tree.getSelectedFolder() == soft; }));
 
         const auto created = soft.getChildFile ("New");
         ASSERT_TRUE (created.createDirectory());
         tree.refresh();
-        ASSERT_TRUE (waitFor ([&]
-                              { return tree.getSelectedFolder() == soft; }));
+        ASSERT_TRUE (waitFor ([&] { return tree.getSelectedFolder() == soft; }));
 
         tree.selectFolder (created);
-        ASSERT_TRUE (waitFor ([&]
-                              { return tree.getSelectedFolder() == created; }));
+        ASSERT_TRUE (waitFor ([&] { return tree.getSelectedFolder() == created; }));
 
         SelectionLog log;
         tree.addListener (&log);
@@ -156,8 +148,7 @@ namespace
         PresetsBanksTreeComponent tree (root, 2);
         tree.setRoot (root.getChildFile ("Pads"));
         EXPECT_EQ (tree.getRoot(), root.getChildFile ("Pads"));
-        ASSERT_TRUE (waitFor ([&]
-                              { return topLevel (tree) == juce::StringArray ({ "Soft" }); }));
+        ASSERT_TRUE (waitFor ([&] { return topLevel (tree) == juce::StringArray ({ "Soft" }); }));
     }
 
     int countThreads()
@@ -178,8 +169,7 @@ namespace
             const auto withTree = countThreads();
             tree.reset();
             // The scanning thread is gone with its tree (the kernel drops a finished thread a moment later).
-            EXPECT_TRUE (waitFor ([&]
-                                  { return countThreads() == withTree - 1; }));
+            EXPECT_TRUE (waitFor ([&] { return countThreads() == withTree - 1; }));
             runMessageLoop (5); // messages the scan posted must find nothing dangling
         }
     }

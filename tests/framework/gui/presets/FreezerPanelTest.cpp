@@ -127,8 +127,7 @@ TEST_F (FreezerPanel, HostParametersOutsideTheSetTakeTheirNamesAndNamelessOnesAr
     skelda::ParamSet empty;
     const std::map<juce::String, juce::String> names { { "gain", "Gain" }, { "dashes", "--" }, { "blank", "" }, { "digits", "12" }, { "mix", "Mix 2" } };
     PresetsFreezerComponent hostPanel (frozen(), empty, processor.getGlobalPreferences(), { "gain", "dashes", "blank", "digits", "mix", "unknown" },
-                                       [&names] (const juce::String& id)
-                                       {
+                                       [&names] (const juce::String& id) {
                                            const auto found = names.find (id);
                                            return found != names.end() ? found->second : juce::String();
                                        });
@@ -181,8 +180,7 @@ TEST_F (FreezerPanel, RecallDefaultTicksTheSavedSetAgainAlsoInANewInstance)
     auto secondPanel = makePanel (second);
     EXPECT_TRUE (secondPanel->getList().isRowSelected (secondPanel->getRowIds().indexOf ("dry"))) << "a new instance starts with the default";
 
-    const auto selectedIds = [&secondPanel]
-    {
+    const auto selectedIds = [&secondPanel] {
         juce::StringArray ids;
         for (int r = 0; r < secondPanel->getRowIds().size(); ++r)
             if (secondPanel->getList().isRowSelected (r))

@@ -1,6 +1,6 @@
 #include "framework/gui/presets/PresetsBrowserTabbedComponent.h"
-#include "framework/utils/PlatformPaths.h"
 #include "framework/state/PresetFileManagerFixture.h"
+#include "framework/utils/PlatformPaths.h"
 #include "support/gui/EditorHarness.h"
 
 #include <map>
@@ -30,8 +30,7 @@ struct PresetsBrowserTest : testing::Test
 {
     PresetsBrowserTest()
     {
-        PresetsTable::revealFile = [this] (const juce::File& f)
-        { revealed.add (f); };
+        PresetsTable::revealFile = [this] (const juce::File& f) { revealed.add (f); };
     }
 
     ~PresetsBrowserTest() override

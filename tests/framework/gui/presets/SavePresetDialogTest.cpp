@@ -79,8 +79,7 @@ namespace
             dialog = std::make_unique<SavePresetComponent> (*manager, 2);
             dialog->setSize (600, 400);
             dialog->addListener (&finished);
-            ASSERT_TRUE (waitFor ([this]
-                                  { return tree().getRootItem() != nullptr && tree().getRootItem()->getNumSubItems() == 2; }));
+            ASSERT_TRUE (waitFor ([this] { return tree().getRootItem() != nullptr && tree().getRootItem()->getNumSubItems() == 2; }));
         }
 
         void TearDown() override
@@ -119,8 +118,7 @@ namespace
         void selectBank (const juce::File& folder)
         {
             dialog->getBankTree().selectFolder (folder);
-            ASSERT_TRUE (waitFor ([&]
-                                  { return dialog->getBankTree().getSelectedFolder() == folder; }));
+            ASSERT_TRUE (waitFor ([&] { return dialog->getBankTree().getSelectedFolder() == folder; }));
         }
 
         juce::String hint() { return child<juce::Label> ("hint").getText(); }
@@ -257,8 +255,7 @@ namespace
         // No selection: directly in the user folder; the save right after goes into the new bank.
         click (button ("newBankButton"));
         EXPECT_TRUE (dialog->isCreateBankPanelOpen());
-        ASSERT_TRUE (waitFor ([&]
-                              { return panel.getHeight() == juce::roundToInt (0.127 * 400) && panel.getBottom() == 400; }));
+        ASSERT_TRUE (waitFor ([&] { return panel.getHeight() == juce::roundToInt (0.127 * 400) && panel.getBottom() == 400; }));
         type (panel.getNameEditor(), "Fresh");
         click (panel.getCreateButton());
         EXPECT_TRUE (machine.user ("Fresh").isDirectory());
@@ -268,8 +265,7 @@ namespace
         type (editor ("nameEditor"), "First");
         click (button ("saveButton"));
         EXPECT_TRUE (machine.user ("Fresh/First.nvpreset").existsAsFile());
-        ASSERT_TRUE (waitFor ([&]
-                              { return dialog->getBankTree().getSelectedFolder() == machine.user ("Fresh"); }));
+        ASSERT_TRUE (waitFor ([&] { return dialog->getBankTree().getSelectedFolder() == machine.user ("Fresh"); }));
 
         // With a bank selected: inside it; return in the panel's editor creates.
         click (button ("newBankButton"));
@@ -277,10 +273,8 @@ namespace
         panel.getNameEditor().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
         runMessageLoop (20);
         EXPECT_TRUE (machine.user ("Fresh/Inner").isDirectory());
-        ASSERT_TRUE (waitFor ([&]
-                              { return dialog->getBankTree().getSelectedFolder() == machine.user ("Fresh/Inner"); }));
-        ASSERT_TRUE (waitFor ([&]
-                              { return panel.getHeight() == 0 && panel.getY() == 400; }));
+        ASSERT_TRUE (waitFor ([&] { return dialog->getBankTree().getSelectedFolder() == machine.user ("Fresh/Inner"); }));
+        ASSERT_TRUE (waitFor ([&] { return panel.getHeight() == 0 && panel.getY() == 400; }));
     }
 
     TEST_F (SaveDialog, BankNamesThatAreEmptiedOrRefusedCreateNothing)
@@ -405,8 +399,7 @@ namespace
         HookedLookAndFeel lf;
         dialog->setLookAndFeel (&lf);
         click (button ("newBankButton"));
-        ASSERT_TRUE (waitFor ([&]
-                              { return dialog->getCreateBankComponent().getHeight() == 50; }));
+        ASSERT_TRUE (waitFor ([&] { return dialog->getCreateBankComponent().getHeight() == 50; }));
 
         // A resize snaps the open panel to the new bottom edge at once.
         dialog->setSize (500, 300);

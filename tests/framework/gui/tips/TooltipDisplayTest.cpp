@@ -99,7 +99,7 @@ TEST_F (TooltipDisplayTest, ClearsForDisabledComponentsNoTooltipOrAHostInTheBack
     struct Case
     {
         const char* what;
-        std::function<juce::Component* (TooltipScene&)> setUp;
+        std::function<juce::Component*(TooltipScene&)> setUp;
     };
 
     const Case cases[] = {

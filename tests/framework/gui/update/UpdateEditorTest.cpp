@@ -39,7 +39,8 @@ namespace
         /** The time an age before now stands for; negative ages are in the future. */
         juce::int64 aged (juce::int64 age) const
         {
-            return age == never ? 0 : age == endOfTime ? std::numeric_limits<juce::int64>::max() : now - age;
+            return age == never ? 0 : age == endOfTime ? std::numeric_limits<juce::int64>::max()
+                                                       : now - age;
         }
         juce::String pref (const char* key) { return prefs().getFile().getValue (key); }
 
@@ -56,7 +57,10 @@ namespace
         }
 
         /** Until the opening's check has been reported, or a while to show that none runs. */
-        bool waitForCheck() { return waitFor ([&] { return prefs().getLastVersionCheck() == now.load(); }, 8000); }
+        bool waitForCheck()
+        {
+            return waitFor ([&] { return prefs().getLastVersionCheck() == now.load(); }, 8000);
+        }
         void waitLongerThanACheckTakes() { runMessageLoop (700); }
 
         const std::function<juce::String()> savedAddress;

@@ -1,6 +1,6 @@
+#include "framework/gui/widgets/ComponentMouseAnimator.h"
 #include "framework/gui/widgets/AnimatedDrawableButton.h"
 #include "framework/gui/widgets/AnimatedTextButton.h"
-#include "framework/gui/widgets/ComponentMouseAnimator.h"
 #include "framework/gui/widgets/PathButtonFactory.h"
 
 #include <gtest/gtest.h>

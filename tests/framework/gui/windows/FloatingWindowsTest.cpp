@@ -13,7 +13,10 @@ namespace
 {
     struct HostActivity
     {
-        HostActivity() { skelda::NonModalTopWindow::hostIsActive = [this] { return active; }; }
+        HostActivity()
+        {
+            skelda::NonModalTopWindow::hostIsActive = [this] { return active; };
+        }
         ~HostActivity() { skelda::NonModalTopWindow::hostIsActive = nullptr; }
         bool active = true;
     };
@@ -144,11 +147,15 @@ TEST (FloatingWindows, WindowsTakeTheirShareOfTheEditorWithinTheirLimits)
     runMessageLoop (20);
     auto& holder = h.editor->getWindowsHolder();
 
-    struct Case { Kind kind; int width, height; };
+    struct Case
+    {
+        Kind kind;
+        int width, height;
+    };
     const Case cases[] = {
         { Kind::presetsBrowser, 717, 450 }, // 0.75 and 0.45 of the editor
-        { Kind::savePreset, 621, 450 },     // 0.65 and 0.45
-        { Kind::freezer, 430, 400 },        // 0.45 and 0.4
+        { Kind::savePreset, 621, 450 }, // 0.65 and 0.45
+        { Kind::freezer, 430, 400 }, // 0.45 and 0.4
     };
 
     for (const auto& c : cases)

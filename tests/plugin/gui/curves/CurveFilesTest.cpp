@@ -1,6 +1,6 @@
+#include "processor/CurveFiles.h"
 #include "framework/gui/presets/SavePresetComponent.h"
 #include "plugin/gui/CorvelMainComponent.h"
-#include "processor/CurveFiles.h"
 #include "support/gui/EditorHarness.h"
 
 #include <gtest/gtest.h>
@@ -230,8 +230,7 @@ TEST (CurveFiles, DamagedOrHostileFilesAreRefusedWithAMessageAndTheCurveStays)
     ASSERT_TRUE (presetFile.existsAsFile());
 
     using Writer = std::function<void (const juce::File&)>;
-    const auto text = [] (juce::String content) -> Writer
-    { return [content] (const juce::File& file) { ASSERT_TRUE (file.replaceWithText (content)); }; };
+    const auto text = [] (juce::String content) -> Writer { return [content] (const juce::File& file) { ASSERT_TRUE (file.replaceWithText (content)); }; };
 
     const std::vector<std::pair<const char*, Writer>> cases {
         { "not xml", text ("this is < not xml") },
@@ -250,11 +249,10 @@ TEST (CurveFiles, DamagedOrHostileFilesAreRefusedWithAMessageAndTheCurveStays)
         { "a preset", [&] (const juce::File& file) { ASSERT_TRUE (presetFile.copyFileTo (file)); } },
         { "fifo", [] (const juce::File& file) { ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0644), 0); } },
         { "link to zero", [] (const juce::File& file) { ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (file, true)); } },
-        { "100 MB", [] (const juce::File& file)
-          {
-              ASSERT_TRUE (file.replaceWithText (curveXml (twoPoints)));
-              std::filesystem::resize_file (file.getFullPathName().toStdString(), 100u << 20);
-          } },
+        { "100 MB", [] (const juce::File& file) {
+             ASSERT_TRUE (file.replaceWithText (curveXml (twoPoints)));
+             std::filesystem::resize_file (file.getFullPathName().toStdString(), 100u << 20);
+         } },
         { "deleted after listing", text (curveXml (twoPoints)) },
     };
 

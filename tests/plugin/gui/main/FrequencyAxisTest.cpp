@@ -11,8 +11,16 @@ TEST (FrequencyAxis, MapsFrequenciesToPositionsAndBack)
 {
     constexpr auto nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     const std::pair<float, float> toPosition[] {
-        { 20.0f, 0.0f }, { 1000.0f, 0.5663233f }, { 20000.0f, 1.0f }, { 632.45553f, 0.5f },
-        { 10.0f, 0.0f }, { 0.0f, 0.0f }, { -5.0f, 0.0f }, { 30000.0f, 1.0f }, { nan, 0.0f }, { inf, 1.0f },
+        { 20.0f, 0.0f },
+        { 1000.0f, 0.5663233f },
+        { 20000.0f, 1.0f },
+        { 632.45553f, 0.5f },
+        { 10.0f, 0.0f },
+        { 0.0f, 0.0f },
+        { -5.0f, 0.0f },
+        { 30000.0f, 1.0f },
+        { nan, 0.0f },
+        { inf, 1.0f },
     };
 
     for (const auto& [hz, v] : toPosition)
@@ -37,8 +45,7 @@ TEST (FrequencyAxis, GridLinesAndBarsLandOnTheirPixelColumns)
     }
 
     // Bars span the columns of the plot: 20 kHz stands on its last column, not past it.
-    const std::pair<float, int> bars[] { { 0.0f, 10 }, { 0.5f, 260 }, { 1.0f, 509 }, { -0.1f, 10 }, { 1.5f, 509 },
-                                         { std::numeric_limits<float>::quiet_NaN(), 10 } };
+    const std::pair<float, int> bars[] { { 0.0f, 10 }, { 0.5f, 260 }, { 1.0f, 509 }, { -0.1f, 10 }, { 1.5f, 509 }, { std::numeric_limits<float>::quiet_NaN(), 10 } };
 
     for (const auto& [v, column] : bars)
         EXPECT_EQ (FrequencyAxis::barX (v, 10, 500), column) << v;

@@ -122,7 +122,12 @@ TEST (MainView, DecayColoursAndRingingLevels)
 {
     constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
     const std::tuple<float, float, int> colours[] {
-        { 0.0f, 1.0f, 0 }, { 1.0f, 1.0f, 127 }, { 2.0f, 1.0f, 255 }, { 30.0f, 1.5f, 255 }, { nan, 1.0f, 0 }, { 1.0f, 0.0f, 255 },
+        { 0.0f, 1.0f, 0 },
+        { 1.0f, 1.0f, 127 },
+        { 2.0f, 1.0f, 255 },
+        { 30.0f, 1.5f, 255 },
+        { nan, 1.0f, 0 },
+        { 1.0f, 0.0f, 255 },
     };
 
     for (const auto& [decay, master, index] : colours)
@@ -130,8 +135,18 @@ TEST (MainView, DecayColoursAndRingingLevels)
 
     // Fifteen steps over the top 60 dB of a slot's share of full scale, 1 / sqrt (slots).
     const std::tuple<float, int, int> levels[] {
-        { 0.0f, 1, 0 }, { 1.0e-4f, 1, 0 }, { 1.0e-3f, 1, 0 }, { 1.5e-3f, 1, 1 }, { 0.1f, 1, 10 }, { 1.0f, 1, 15 }, { 4.0f, 1, 15 }, { nan, 1, 0 },
-        { 0.1f, 100, 15 }, { 0.01f, 100, 10 }, { 1.0e-4f, 100, 0 }, { 0.01f, 0, 5 },
+        { 0.0f, 1, 0 },
+        { 1.0e-4f, 1, 0 },
+        { 1.0e-3f, 1, 0 },
+        { 1.5e-3f, 1, 1 },
+        { 0.1f, 1, 10 },
+        { 1.0f, 1, 15 },
+        { 4.0f, 1, 15 },
+        { nan, 1, 0 },
+        { 0.1f, 100, 15 },
+        { 0.01f, 100, 10 },
+        { 1.0e-4f, 100, 0 },
+        { 0.01f, 0, 5 },
     };
 
     for (const auto& [amplitude, slots, level] : levels)
@@ -248,8 +263,7 @@ TEST (MainView, BarsShowWhichResonatorsRing)
     ASSERT_TRUE (f.processor.getRingingMeter().isWanted());
 
     auto& display = f.main().getResonatorDisplay();
-    const auto ringingSlots = [&display]
-    {
+    const auto ringingSlots = [&display] {
         int n = 0;
 
         for (int i = 0; i < display.getCount(); ++i)

@@ -57,7 +57,8 @@ TEST (PreferencesPanel, IsTheFirstSettingsTabAndShowsTheEditorsFlags)
 
     EXPECT_EQ (panel.getDefaultThemeBox().getSelectedId(), lightId);
     EXPECT_EQ (panel.getCurrentThemeBox().getSelectedId(), darkId) << "the instance's own theme, not the default";
-    EXPECT_EQ (panel.getLanguageBox().getText(), juce::String::fromUTF8 ("Fran\xc3\xa7" "ais"));
+    EXPECT_EQ (panel.getLanguageBox().getText(), juce::String::fromUTF8 ("Fran\xc3\xa7"
+                                                                         "ais"));
     EXPECT_FALSE (panel.getCheckVersionToggle().getToggleState());
     EXPECT_TRUE (panel.getHiResToggle().getToggleState());
     EXPECT_TRUE (panel.getShowRingingToggle().getToggleState());
@@ -70,7 +71,8 @@ TEST (PreferencesPanel, IsTheFirstSettingsTabAndShowsTheEditorsFlags)
         EXPECT_EQ (box->getItemId (1), lightId);
     }
 
-    EXPECT_EQ (CorvelPrefsComp::languageNames().joinIntoString ("|"), juce::String::fromUTF8 ("English|Espa\xc3\xb1ol|Fran\xc3\xa7" "ais|Portugu\xc3\xaas (br)"));
+    EXPECT_EQ (CorvelPrefsComp::languageNames().joinIntoString ("|"), juce::String::fromUTF8 ("English|Espa\xc3\xb1ol|Fran\xc3\xa7"
+                                                                                              "ais|Portugu\xc3\xaas (br)"));
     h.processor.getLocalisedStringsManager().setLanguage ("en");
 }
 
