@@ -15,7 +15,7 @@ namespace skelda
     PluginProcessor::PluginProcessor (const BusesProperties& buses, const ProductIdentity& identity)
         : juce::AudioProcessor (buses),
           pluginName ((ProductIdentity::install (identity), identity.product)),
-          globalPreferences (std::make_unique<GlobalPreferences> (defaultPreferencesOptions (pluginName))),
+          globalPreferences (GlobalPreferences::shared (defaultPreferencesOptions (pluginName))),
           localisedStrings (std::make_unique<LocalisedStringsManager> (globalPreferences.get())),
           processorParamsSet (std::make_unique<ProcessorParamsSet> (*this)),
           hostKind (detectHost())
@@ -36,8 +36,11 @@ namespace skelda
                                                                  *globalPreferences);
         midiPrograms->fill (*presetManager);
         programPoller = std::make_unique<ProgramPoller> (*this);
-        frozenState.recallDefaultFrozen (globalPreferences->getFile());
+        // The default preset loads into the product's managers (curves, …) too, so they are in place first.
         registerStateManagers();
+        presetManager->loadDefaultPreset();
+        midiPresetManager->loadDefaultPreset();
+        frozenState.recallDefaultFrozen (globalPreferences->getFile());
     }
 
     void PluginProcessor::processMidi (juce::MidiBuffer& midi)

@@ -53,7 +53,7 @@ namespace skelda
         using juce::AudioProcessor::processBlock;
         juce::AudioProcessorEditor* createEditor() override { return createEditorInstance(); }
 
-        /** Adds the product's own state managers (curves, …) to the presets after the default preset has loaded. */
+        /** Adds the product's own state managers (curves, …) to the presets, before the default preset loads. */
         virtual void registerStateManagers() {}
         /** The product's audio path; runs on the audio thread inside a flush-to-zero scope. */
         virtual void processAudio (juce::AudioBuffer<float>& buffer) = 0;
@@ -161,7 +161,8 @@ namespace skelda
         const juce::String pluginName;
         juce::UndoManager undoManager;
         ParamSet paramSet;
-        std::unique_ptr<GlobalPreferences> globalPreferences;
+        // One for every instance in the process: the instances hear each other's changes.
+        std::shared_ptr<GlobalPreferences> globalPreferences;
         // The framework's own until the product puts one with its texts in its place.
         std::unique_ptr<LocalisedStringsManager> localisedStrings;
         FrozenPresetStateManager frozenState { *this };

@@ -6,6 +6,9 @@
 #include "framework/utils/ProductIdentity.h"
 
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <utility>
 
 namespace skelda
@@ -169,12 +172,82 @@ namespace skelda
         return options;
     }
 
-    GlobalPreferences::GlobalPreferences (const juce::PropertiesFile::Options& options)
-        : file (open (options))
+    namespace
     {
+        // Another process's change reaches the others within this; a stat of the file each time costs next to nothing.
+        constexpr int pollIntervalMs = 1000;
+        // Writers hold the lock for one read and one write of a small file.
+        constexpr int lockTimeoutMs = 5000;
+
+        bool hasMessageLoop() { return juce::MessageManager::getInstanceWithoutCreating() != nullptr; }
+
+        // What the file holds now, as another holder would open it; a file damaged meanwhile is set aside as at opening.
+        std::optional<juce::StringPairArray> readValues (const juce::File& path, juce::PropertiesFile::Options options)
+        {
+            const auto state = inspect (path);
+
+            if (state == FileState::damaged && ! setAside (path))
+                return std::nullopt;
+
+            options.doNotSave = true;
+            options.millisecondsBeforeSaving = -1;
+            options.processLock = nullptr;
+            juce::PropertiesFile onDisk (state == FileState::readable ? path : juce::File(), options);
+            return onDisk.getAllProperties();
+        }
+    } // namespace
+
+    GlobalPreferences::GlobalPreferences (const juce::PropertiesFile::Options& options)
+    {
+        adopt (options);
     }
 
-    GlobalPreferences::~GlobalPreferences() = default;
+    GlobalPreferences::~GlobalPreferences()
+    {
+        stopTimer();
+        file->removeChangeListener (this);
+        sync();
+        // Whatever sync could not write stays unwritten rather than overwrite others' keys with a whole old copy.
+        file->setNeedsToBeSaved (false);
+    }
+
+    std::shared_ptr<GlobalPreferences> GlobalPreferences::shared (const juce::PropertiesFile::Options& options)
+    {
+        static std::mutex mutex;
+        static std::map<juce::String, std::weak_ptr<GlobalPreferences>> holders;
+
+        const std::scoped_lock sl (mutex);
+        auto& holder = holders[PlatformPaths::getPreferencesFile (options).getFullPathName()];
+
+        if (auto existing = holder.lock())
+            return existing;
+
+        auto made = std::make_shared<GlobalPreferences> (options);
+        holder = made;
+        return made;
+    }
+
+    void GlobalPreferences::adopt (const juce::PropertiesFile::Options& options)
+    {
+        // The holder writes through sync alone: JUCE's own saving would write its whole copy over others' changes.
+        auto own = options;
+        own.millisecondsBeforeSaving = -1;
+        own.processLock = nullptr;
+        saveDelayMs = juce::jmax (0, options.millisecondsBeforeSaving);
+
+        path = PlatformPaths::getPreferencesFile (options);
+        file = open (own);
+        fileOptions = own;
+        // In the system's temporary folder, so that the settings folder holds the settings alone.
+        fileLock = std::make_unique<juce::InterProcessLock> ("skelda-preferences-" + juce::String::toHexString (path.getFullPathName().hashCode64()) + ".lock");
+        synced = file->getAllProperties();
+        stamp = stampOnDisk();
+        syncPending = false;
+        file->addChangeListener (this);
+
+        if (hasMessageLoop())
+            startTimer (pollIntervalMs);
+    }
 
     std::unique_ptr<juce::PropertiesFile> GlobalPreferences::open (const juce::PropertiesFile::Options& options)
     {
@@ -194,8 +267,94 @@ namespace skelda
     void GlobalPreferences::replaceFile (const juce::PropertiesFile::Options& options)
     {
         // Saved before the new object reads, in case both name the same file.
-        file->saveIfNeeded();
-        file = open (options);
+        stopTimer();
+        file->removeChangeListener (this);
+        sync();
+        file->setNeedsToBeSaved (false);
+        adopt (options);
+    }
+
+    GlobalPreferences::DiskStamp GlobalPreferences::stampOnDisk() const
+    {
+        // Every write renames a new file into place, so the file's identity changes even within one clock tick.
+        if (! path.existsAsFile())
+            return {};
+
+        return { (juce::int64) path.getFileIdentifier(), path.getLastModificationTime().toMilliseconds(), path.getSize() };
+    }
+
+    bool GlobalPreferences::sync()
+    {
+        syncPending = false;
+        auto& current = file->getAllProperties();
+
+        if (file->getFile() == juce::File() || fileOptions.doNotSave)
+        {
+            synced = current;
+            return true;
+        }
+
+        if (! fileLock->enter (lockTimeoutMs))
+            return false;
+
+        const auto onDisk = readValues (path, fileOptions);
+        auto merged = onDisk.value_or (juce::StringPairArray (current.getIgnoresCase()));
+
+        for (int i = 0; i < current.size(); ++i)
+        {
+            const auto key = current.getAllKeys()[i];
+
+            if (! synced.containsKey (key) || synced[key] != current.getAllValues()[i])
+                merged.set (key, current.getAllValues()[i]);
+        }
+
+        for (const auto& key : synced.getAllKeys())
+            if (! current.containsKey (key))
+                merged.remove (juce::StringRef (key));
+
+        const auto othersChanged = ! (merged == current);
+        const auto mustWrite = onDisk.has_value() && ! (merged == *onDisk);
+
+        if (othersChanged)
+            current = merged;
+
+        bool written = true;
+
+        if (mustWrite)
+            written = file->save();
+
+        file->setNeedsToBeSaved (false);
+
+        if (written)
+        {
+            synced = merged;
+            stamp = stampOnDisk();
+        }
+
+        fileLock->exit();
+
+        if (othersChanged)
+            file->sendChangeMessage();
+
+        return written && onDisk.has_value();
+    }
+
+    void GlobalPreferences::changeListenerCallback (juce::ChangeBroadcaster*)
+    {
+        // A change this holder made (or the merge it announced, which finds nothing to write) is saved after the delay.
+        if (! syncPending)
+        {
+            syncPending = true;
+            startTimer (juce::jmax (1, saveDelayMs));
+        }
+    }
+
+    void GlobalPreferences::timerCallback()
+    {
+        if (syncPending || ! (stampOnDisk() == stamp))
+            sync();
+
+        startTimer (pollIntervalMs);
     }
 
     juce::String GlobalPreferences::getLanguage() const

@@ -10,19 +10,33 @@ namespace skelda
     juce::PropertiesFile::Options defaultPreferencesOptions (const juce::String& pluginName);
 
     /** Holds the settings file shared by every instance and project of the current user; message thread only.
-        Keys are case-sensitive; changes are saved 10 ms after the last one and when the holder dies. */
-    class GlobalPreferences
+        Keys are case-sensitive. The instances of a process share one holder (shared); holders in other processes
+        lose nothing to it: a save writes only the keys this holder changed, over what the file holds then, and the
+        other holders' changes found in the file are taken in. Changes are saved 10 ms (the options' delay) after the
+        last one and when the holder dies; the file is looked at for other processes' changes every second. */
+    class GlobalPreferences : private juce::ChangeListener,
+                              private juce::Timer
     {
     public:
         /** Opens the file where PlatformPaths puts files with these options, in any form JUCE's property files take
             (XML, binary or compressed binary). A missing or empty file reads as empty; a damaged or unreadable one is
             renamed "<name>.damaged-<date>-<time>" beside it, never replaced or deleted, and the holder starts empty. */
         explicit GlobalPreferences (const juce::PropertiesFile::Options& options);
-        ~GlobalPreferences();
+        ~GlobalPreferences() override;
+
+        /** The holder of the file these options name that every caller in this process shares; made by the first. */
+        static std::shared_ptr<GlobalPreferences> shared (const juce::PropertiesFile::Options& options);
 
         juce::PropertiesFile& getFile() noexcept { return *file; }
         /** Saves the current file if it has unsaved changes, then opens the one these options name. */
         void replaceFile (const juce::PropertiesFile::Options& options);
+
+        /** Brings holder and file together now: under an inter-process lock on the file, reads it again, applies the
+            keys this holder set or removed since the last sync and writes the result if it differs (JUCE writes a
+            temporary file, then renames it); the holder then holds that result, and its listeners hear of the
+            values others changed. False, and nothing lost, when the lock or the write failed: the next sync tries
+            again. */
+        bool sync();
 
         /** "en", "fr", "es" or "pt": the stored code when it is one of them, else the system's language. */
         juce::String getLanguage() const;
@@ -53,9 +67,27 @@ namespace skelda
         static juce::String getSystemLanguage();
 
     private:
+        struct DiskStamp
+        {
+            juce::int64 identity = 0, modified = 0, size = -1;
+            bool operator== (const DiskStamp&) const = default;
+        };
+
         static std::unique_ptr<juce::PropertiesFile> open (const juce::PropertiesFile::Options& options);
+        void adopt (const juce::PropertiesFile::Options& options);
+        DiskStamp stampOnDisk() const;
+        void changeListenerCallback (juce::ChangeBroadcaster*) override;
+        void timerCallback() override;
 
         std::unique_ptr<juce::PropertiesFile> file;
+        juce::PropertiesFile::Options fileOptions;
+        juce::File path;
+        std::unique_ptr<juce::InterProcessLock> fileLock;
+        int saveDelayMs = 10;
+        // The values as this holder last found them in the file or wrote them: what it changed since is the difference.
+        juce::StringPairArray synced;
+        DiskStamp stamp;
+        bool syncPending = false;
 
         JUCE_DECLARE_NON_COPYABLE (GlobalPreferences)
     };

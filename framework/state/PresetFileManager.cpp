@@ -218,11 +218,14 @@ namespace skelda
                 }
             }
 
-        if (const auto defaultPreset = getDefaultPreset(); defaultPreset.isNotEmpty())
-            loadPresetFile (juce::File (defaultPreset), nullptr);
-
         if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
             dirtyNoticeTimer.startTimer (40);
+    }
+
+    void PresetFileManager::loadDefaultPreset()
+    {
+        if (const auto defaultPreset = getDefaultPreset(); defaultPreset.isNotEmpty())
+            loadPresetFile (juce::File (defaultPreset), nullptr);
     }
 
     PresetFileManager::~PresetFileManager()

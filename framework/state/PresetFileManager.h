@@ -61,7 +61,7 @@ namespace skelda
             says which rule failed. */
         static juce::Result checkPresetName (const juce::String& name, const juce::String& extension = {});
 
-        /** Creates missing roots, scans them, reads the recent list and loads the default preset into the first manager.
+        /** Creates missing roots, scans them and reads the recent list; loadDefaultPreset loads the default preset.
             The first manager's name keys this manager's entries in the global preferences. */
         PresetFileManager (Options options, PresetStateManager& firstManager, juce::UndoManager* undoManager, GlobalPreferences& preferences);
         ~PresetFileManager() override;
@@ -91,6 +91,8 @@ namespace skelda
         /** Moves to the trash; refused for factory and designers' presets. */
         juce::Result deletePreset (const juce::File& file);
         void setDefaultPreset (const juce::File& file);
+        /** Loads the default preset, if one is set, into every state manager added by now: called once they all are. */
+        void loadDefaultPreset();
         /** Full path; empty when none. */
         juce::String getDefaultPreset() const;
         void saveRecentPresets();

@@ -254,3 +254,26 @@ TEST (HostState, AProjectReopensWithItsPresetAndItsMidiPreset)
     EXPECT_EQ (reopened.getMidiMapper().getMappedController ("lowpassFreq"), 74);
     user.deleteRecursively();
 }
+
+// The default preset loads whole, curves included, as if the user had loaded it: before, a new instance took only its
+// parameters and kept the flat curves of the init state.
+TEST (HostState, ANewInstanceWithADefaultPresetEqualsOneThatLoadedThePresetByHand)
+{
+    const auto user = skelda::PlatformPaths::getUserDataFolder().getChildFile ("Nuvara/Corvel");
+    const auto preset = user.getChildFile ("presets/Mine/Church Bell.nvpreset");
+    ASSERT_TRUE (preset.getParentDirectory().createDirectory());
+    ASSERT_TRUE (juce::File (CORVEL_SOURCE_DIR).getChildFile ("resources/presets/Metals and Bells/Church Bell.nvpreset").copyFileTo (preset));
+
+    CorvelProcessor byHand;
+    ASSERT_TRUE (byHand.getPresetManager().loadPresetFile (preset, nullptr));
+    byHand.getPresetManager().setDefaultPreset (preset);
+
+    CorvelProcessor byDefault;
+    EXPECT_EQ (byDefault.getPresetManager().getCurrentPreset(), preset.getFullPathName());
+    EXPECT_FALSE (byDefault.getPresetManager().isDirty());
+    EXPECT_EQ (stateText (byDefault), stateText (byHand));
+    EXPECT_NE (byDefault.getSpectrumBuilder().getDensityFunction().getNumPoints(), 2) << "the preset's curve, not the init state's";
+
+    byHand.getPresetManager().setDefaultPreset ({});
+    user.deleteRecursively();
+}

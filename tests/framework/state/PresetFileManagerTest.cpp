@@ -336,7 +336,7 @@ TEST_F (PresetFiles, RecentListIsBoundedUniqueAndSharedThroughThePreferences)
     EXPECT_EQ (other.getRecentPresets(), expected);
 }
 
-TEST_F (PresetFiles, DefaultPresetLoadsAtConstructionAndIsAnnouncedToNewListeners)
+TEST_F (PresetFiles, DefaultPresetLoadsOnceAskedAndIsAnnouncedToListeners)
 {
     writePreset (user ("Bank/D.nvpreset"), 33.0);
     open().setDefaultPreset (user ("Bank/D.nvpreset"));
@@ -344,11 +344,14 @@ TEST_F (PresetFiles, DefaultPresetLoadsAtConstructionAndIsAnnouncedToNewListener
     machine.recorder.log.clear();
 
     auto& m = open();
+    EXPECT_EQ (machine.gain(), 0.0) << "managers added after construction must not miss the default preset";
+    m.loadDefaultPreset();
     EXPECT_EQ (m.getDefaultPreset(), user ("Bank/D.nvpreset").getFullPathName());
     EXPECT_EQ (m.getCurrentPreset(), user ("Bank/D.nvpreset").getFullPathName());
     EXPECT_EQ (machine.gain(), 33.0);
     EXPECT_FALSE (m.isDirty());
-    EXPECT_EQ (machine.recorder.log, juce::StringArray ("loaded:D"));
+    EXPECT_TRUE (machine.recorder.log.contains ("loaded:D")) << machine.recorder.log.joinIntoString ("|").toStdString();
+    EXPECT_EQ (machine.recorder.log.strings.getLast(), "dirty:0") << "listeners are left with a clean preset";
 }
 
 namespace
