@@ -87,7 +87,7 @@ format: deps
 	clang-format -i $(FORMAT_FILES)
 
 format-check: deps
-	clang-format --dry-run --Werror $(FORMAT_FILES)
+	@clang-format --dry-run --Werror $(FORMAT_FILES) && echo "format: $(words $(FORMAT_FILES)) files as .clang-format describes"
 
 # The fast loop while working: the format, then the unit, tool and GUI tests side by side. The hosts, the package,
 # Ardour, the manual, the sanitizers and the fuzzers are left to `make test`.

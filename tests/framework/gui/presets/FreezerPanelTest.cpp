@@ -241,9 +241,8 @@ TEST_F (FreezerPanel, CloseShowsOnlyInAWindowAndClosesIt)
     floating.setBounds (60, 60, 400, 600);
     floating.addToDesktop();
     floating.setVisible (true);
-    runMessageLoop (30);
-
-    ASSERT_TRUE (panel->getCloseButton().isVisible());
+    // A loaded machine maps the window late: click once it is on screen, not after a guessed time.
+    ASSERT_TRUE (testing_support::waitFor ([&] { return panel->getCloseButton().isShowing(); }, 20000));
     EXPECT_GT (panel->getCloseButton().getWidth(), 0);
 
     testing_support::MouseDriver inWindow (floating);
@@ -252,6 +251,7 @@ TEST_F (FreezerPanel, CloseShowsOnlyInAWindowAndClosesIt)
     inWindow.send (panel->getCloseButton(), centre, juce::ModifierKeys::leftButtonModifier);
     inWindow.send (panel->getCloseButton(), centre, {});
 
+    EXPECT_TRUE (testing_support::waitFor ([&] { return floating.closeRequests > 0; }, 20000));
     EXPECT_EQ (floating.closeRequests, 1);
     EXPECT_FALSE (floating.isVisible());
 
