@@ -298,7 +298,15 @@ namespace skelda
             return false;
 
         const auto onDisk = readValues (path, fileOptions);
-        auto merged = onDisk.value_or (juce::StringPairArray (current.getIgnoresCase()));
+
+        // A damaged file that could not be set aside is neither merged nor overwritten; this holder keeps its values.
+        if (! onDisk.has_value())
+        {
+            fileLock->exit();
+            return false;
+        }
+
+        auto merged = *onDisk;
 
         for (int i = 0; i < current.size(); ++i)
         {
@@ -313,7 +321,7 @@ namespace skelda
                 merged.remove (juce::StringRef (key));
 
         const auto othersChanged = ! (merged == current);
-        const auto mustWrite = onDisk.has_value() && ! (merged == *onDisk);
+        const auto mustWrite = ! (merged == *onDisk);
 
         if (othersChanged)
             current = merged;
@@ -336,7 +344,7 @@ namespace skelda
         if (othersChanged)
             file->sendChangeMessage();
 
-        return written && onDisk.has_value();
+        return written;
     }
 
     void GlobalPreferences::changeListenerCallback (juce::ChangeBroadcaster*)
