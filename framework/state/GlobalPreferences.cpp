@@ -108,15 +108,43 @@ namespace skelda
             damaged
         };
 
+        // Read through the one open handle until it ends: JUCE's whole-file reads size themselves by the path, which
+        // another process may have renamed a new file onto since, and a good file read short looks damaged.
+        std::optional<juce::MemoryBlock> readBounded (const juce::File& f)
+        {
+            juce::FileInputStream in (f);
+
+            if (! in.openedOk())
+                return std::nullopt;
+
+            juce::MemoryOutputStream out;
+            char chunk[8192];
+
+            for (int n; (n = in.read (chunk, (int) sizeof (chunk))) > 0;)
+            {
+                if (out.getDataSize() + (size_t) n > maxPreferencesBytes)
+                    return std::nullopt;
+
+                out.write (chunk, (size_t) n);
+            }
+
+            return out.getMemoryBlock();
+        }
+
         FileState inspect (const juce::File& f)
         {
-            if (! f.existsAsFile() || f.getSize() == 0)
+            if (! f.existsAsFile())
                 return FileState::absentOrEmpty;
 
-            juce::MemoryBlock block;
+            const auto read = readBounded (f);
 
-            if (f.getSize() > (juce::int64) maxPreferencesBytes || ! f.loadFileAsData (block))
-                return FileState::damaged;
+            if (! read.has_value())
+                return f.existsAsFile() ? FileState::damaged : FileState::absentOrEmpty;
+
+            const auto& block = *read;
+
+            if (block.getSize() == 0)
+                return FileState::absentOrEmpty;
 
             const auto* data = static_cast<const char*> (block.getData());
             const auto size = block.getSize();
@@ -236,12 +264,22 @@ namespace skelda
         saveDelayMs = juce::jmax (0, options.millisecondsBeforeSaving);
 
         path = PlatformPaths::getPreferencesFile (options);
-        file = open (own);
-        fileOptions = own;
         // In the system's temporary folder, so that the settings folder holds the settings alone.
         fileLock = std::make_unique<juce::InterProcessLock> ("skelda-preferences-" + juce::String::toHexString (path.getFullPathName().hashCode64()) + ".lock");
-        synced = file->getAllProperties();
-        stamp = stampOnDisk();
+
+        {
+            // Opened while no other process writes: a file caught mid-replacement must not be taken for damaged.
+            // Without the lock (a writer stuck past the timeout) the file is opened all the same.
+            const auto locked = fileLock->enter (lockTimeoutMs);
+            file = open (own);
+            fileOptions = own;
+            synced = file->getAllProperties();
+            stamp = stampOnDisk();
+
+            if (locked)
+                fileLock->exit();
+        }
+
         syncPending = false;
         file->addChangeListener (this);
 

@@ -120,7 +120,8 @@ TEST_F (SharedSettings, InstancesOfOneProcessShareOneHolderAndHearItsChanges)
     EXPECT_EQ (b->getDefaultTheme(), "1");
 }
 
-// Two real processes writing their own keys a thousand times each, while this one reads the file throughout.
+// Two real processes writing their own keys a thousand times each, while this one reads the file throughout and
+// opens holders on it, as a Corvel starting meanwhile would (one once took a file caught mid-write for damaged).
 TEST_F (SharedSettings, TwoProcessesWritingTheirOwnKeysLoseNothingAndTheFileStaysWellFormed)
 {
     constexpr int writes = 1000;
@@ -129,7 +130,7 @@ TEST_F (SharedSettings, TwoProcessesWritingTheirOwnKeysLoseNothingAndTheFileStay
     for (int w = 0; w < 2; ++w)
         ASSERT_TRUE (writers[w].start (juce::StringArray { CORVEL_PREFERENCES_WRITER, root.getFullPathName(), w == 0 ? "a" : "b", juce::String (writes) }, 0));
 
-    int reads = 0, badReads = 0;
+    int reads = 0, badReads = 0, opened = 0;
 
     while (writers[0].isRunning() || writers[1].isRunning())
     {
@@ -137,6 +138,12 @@ TEST_F (SharedSettings, TwoProcessesWritingTheirOwnKeysLoseNothingAndTheFileStay
         {
             ++reads;
             badReads += onDisk() == nullptr ? 1 : 0;
+        }
+
+        if (reads % 4 == 0)
+        {
+            holder();
+            ++opened;
         }
 
         juce::Thread::yield();
@@ -150,6 +157,8 @@ TEST_F (SharedSettings, TwoProcessesWritingTheirOwnKeysLoseNothingAndTheFileStay
 
     RecordProperty ("readsWhileWriting", reads);
     EXPECT_EQ (badReads, 0) << "of " << reads << " reads while the writers ran";
+    EXPECT_EQ (settings.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.damaged-*").size(), 0)
+        << "a good file was set aside by one of " << opened << " holders opened while the writers ran";
 
     for (const auto* prefix : { "a", "b" })
         for (int k = 0; k < 10; ++k)
