@@ -20,3 +20,14 @@ target_compile_definitions(juce_plugin_modules PRIVATE ${CORVEL_PLUGIN_DEFINITIO
 target_compile_definitions(juce_plugin_modules INTERFACE
     $<TARGET_GENEX_EVAL:juce_plugin_modules,$<TARGET_PROPERTY:juce_plugin_modules,COMPILE_DEFINITIONS>>)
 target_include_directories(juce_plugin_modules INTERFACE $<TARGET_PROPERTY:juce_plugin_modules,INCLUDE_DIRECTORIES>)
+
+# JUCE's headers open nearly every file of ours and take most of its compile time (five of a GUI file's seven
+# seconds), so each target of many files compiles them in batches that parse JUCE once (a cold `make test` builds
+# three configurations). Files that include themselves for Highway's per-target code stay alone. Configure with
+# -DCORVEL_UNITY_BUILD=OFF to check that each file includes what it uses.
+option(CORVEL_UNITY_BUILD "Compile our own sources in batches" ON)
+function(compile_in_batches)
+    if(CORVEL_UNITY_BUILD)
+        set_target_properties(${ARGN} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
+endfunction()

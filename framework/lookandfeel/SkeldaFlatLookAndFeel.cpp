@@ -1,6 +1,7 @@
 #include "framework/lookandfeel/SkeldaFlatLookAndFeel.h"
 
 #include "framework/gui/tips/TooltipDisplayComponent.h"
+#include "framework/lookandfeel/ColourFallbacks.h"
 #include "framework/lookandfeel/ThemeColourTable.h"
 
 #include <utility>
@@ -38,11 +39,6 @@ namespace skelda
             { colourIds::filledPathButtonOff, 0xff444444 },
             { colourIds::filledPathButtonOffOver, 0xff808080 }
         };
-
-        juce::Colour halfIfDisabled (juce::Colour c, bool enabled)
-        {
-            return enabled ? c : c.withMultipliedAlpha (0.5f);
-        }
 
         bool isVerticalStyle (juce::Slider::SliderStyle s)
         {

@@ -2,6 +2,7 @@
 
 #include "framework/gui/editor/PluginEditor.h"
 #include "framework/gui/widgets/ComponentMouseAnimator.h"
+#include "framework/lookandfeel/ColourFallbacks.h"
 #include "framework/lookandfeel/FolderIcons.h"
 #include "framework/lookandfeel/SkeldaLookAndFeel_DocumentWindowButton.h"
 
@@ -166,10 +167,6 @@ namespace skelda
             return table;
         }
 
-        juce::Colour halfIfDisabled (juce::Colour c, bool enabled)
-        {
-            return enabled ? c : c.withMultipliedAlpha (0.5f);
-        }
     } // namespace
 
     //==============================================================================

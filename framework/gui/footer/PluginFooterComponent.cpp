@@ -1,14 +1,13 @@
 #include "framework/gui/footer/PluginFooterComponent.h"
 
 #include "framework/gui/editor/PluginEditor.h"
+#include "framework/gui/widgets/Proportional.h"
 #include "framework/lookandfeel/SkeldaColourIds.h"
 
 namespace skelda
 {
     namespace
     {
-        int nearest (double v) { return juce::roundToInt (v); }
-
         // A five-pin connector seen from the front.
         juce::Path midiIcon()
         {

@@ -3,14 +3,13 @@
 #include "framework/gui/editor/PluginEditor.h"
 
 #include "framework/gui/widgets/PathButtonFactory.h"
+#include "framework/gui/widgets/Proportional.h"
 #include "framework/lookandfeel/SkeldaColourIds.h"
 
 namespace skelda
 {
     namespace
     {
-        int nearest (double v) { return juce::roundToInt (v); }
-
         juce::Path arrowIcon()
         {
             juce::Path p;

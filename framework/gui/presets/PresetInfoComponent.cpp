@@ -1,20 +1,13 @@
 #include "framework/gui/presets/PresetInfoComponent.h"
 
+#include "framework/lookandfeel/ColourFallbacks.h"
 #include "framework/lookandfeel/SkeldaColourIds.h"
 
 namespace skelda
 {
     namespace
     {
-        constexpr juce::uint32 defaultPanelBackground = 0xff1a1a1a;
-
-        juce::Colour panelColour (const juce::Component& panel)
-        {
-            if (panel.isColourSpecified (colourIds::panelBackground) || panel.getLookAndFeel().isColourSpecified (colourIds::panelBackground))
-                return panel.findColour (colourIds::panelBackground);
-
-            return juce::Colour (defaultPanelBackground);
-        }
+        juce::Colour panelColour (const juce::Component& panel) { return colourOr (panel, colourIds::panelBackground, defaultPanelBackground); }
     } // namespace
 
     void PresetInfoComponent::SkeldaLookAndFeelMethods::drawPresetInfoBackground (juce::Graphics& g, PresetInfoComponent& panel)

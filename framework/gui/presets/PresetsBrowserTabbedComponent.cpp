@@ -1,17 +1,11 @@
 #include "framework/gui/presets/PresetsBrowserTabbedComponent.h"
 
+#include "framework/lookandfeel/ColourFallbacks.h"
+
 namespace skelda
 {
     namespace
     {
-        juce::Colour colourOr (const juce::Component& component, int colourId, juce::uint32 fallback)
-        {
-            if (component.isColourSpecified (colourId) || component.getLookAndFeel().isColourSpecified (colourId))
-                return component.findColour (colourId);
-
-            return juce::Colour (fallback);
-        }
-
         constexpr juce::uint32 defaultTabColour = 0xff1a1a1a, defaultRecentTabColour = 0xff151515, defaultIconColour = 0xff8a8a8a;
 
         juce::Path makeMagnifierPath()

@@ -1,5 +1,6 @@
 #include "framework/gui/presets/PresetsFreezerComponent.h"
 
+#include "framework/lookandfeel/ColourFallbacks.h"
 #include "framework/lookandfeel/SkeldaLookAndFeel.h"
 #include "framework/params/ParamSet.h"
 #include "framework/state/GlobalPreferences.h"
@@ -20,9 +21,6 @@ namespace skelda
 
             return false;
         }
-
-        // Neither JUCE default look-and-feel knows the framework's ids.
-        const juce::Colour defaultPanelBackground { 0xff1a1a1a };
     } // namespace
 
     void PresetsFreezerComponent::SkeldaLookAndFeelMethods::layoutPresetsFreezerComponent (
@@ -206,7 +204,7 @@ namespace skelda
     void PresetsFreezerComponent::paint (juce::Graphics& g)
     {
         const auto id = SkeldaLookAndFeel::panelBackgroundColourId;
-        const auto background = isColourSpecified (id) || getLookAndFeel().isColourSpecified (id) ? findColour (id) : defaultPanelBackground;
+        const auto background = colourOr (*this, id, defaultPanelBackground);
 
         auto* skeldaLookAndFeel = dynamic_cast<SkeldaLookAndFeel*> (&getLookAndFeel());
         const auto lineThickness = skeldaLookAndFeel != nullptr && skeldaLookAndFeel->isHighResolution() ? 0.5f : 1.0f;

@@ -1,22 +1,11 @@
 #include "framework/gui/presets/PresetsTable.h"
 
+#include "framework/lookandfeel/ColourFallbacks.h"
+
 namespace skelda
 {
     namespace
     {
-        juce::Colour colourOr (const juce::LookAndFeel* lookAndFeel, int colourId, juce::uint32 fallback)
-        {
-            return lookAndFeel != nullptr && lookAndFeel->isColourSpecified (colourId) ? lookAndFeel->findColour (colourId) : juce::Colour (fallback);
-        }
-
-        juce::Colour colourOr (const juce::Component& component, int colourId, juce::uint32 fallback)
-        {
-            if (component.isColourSpecified (colourId))
-                return component.findColour (colourId);
-
-            return colourOr (&component.getLookAndFeel(), colourId, fallback);
-        }
-
         // The framework look-and-feel's own defaults, for look-and-feels that do not know these ids.
         constexpr juce::uint32 defaultSelectedRow = 0xff3a2e10, defaultOddRow = 0xff1a1a1a, defaultEvenRow = 0xff151515, defaultRowText = 0xffc8c8c8;
     } // namespace

@@ -1,11 +1,11 @@
 #include "framework/gui/presets/SavePresetComponent.h"
 
+#include "framework/gui/widgets/Proportional.h"
+
 namespace skelda
 {
     namespace
     {
-        int nearest (double v) { return juce::roundToInt (v); }
-
         juce::Font fontOfHeight (const juce::Font& font, double height)
         {
             return font.withHeight (juce::jlimit (0.1f, 10000.0f, (float) height));

@@ -1,16 +1,12 @@
 #include "framework/gui/windows/ConfirmDialogComponent.h"
 
+#include "framework/gui/widgets/Proportional.h"
 #include "framework/lookandfeel/SkeldaColourIds.h"
 
 #include <cmath>
 
 namespace skelda
 {
-    namespace
-    {
-        int nearest (double v) { return juce::roundToInt (v); }
-    }
-
     void ConfirmDialogComponent::SkeldaLookAndFeelMethods::layoutConfirmDialog (ConfirmDialogComponent& dialog, juce::Label& label,
                                                                                 juce::TextButton& first, juce::TextButton& second)
     {
