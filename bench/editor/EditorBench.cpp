@@ -1,6 +1,8 @@
 // The editor's costs, measured in a process of their own because the first opening is the one a user waits for:
 // opening (construction to the first full paint at the default size), the first time and after; the CPU an open
-// editor at rest takes on a desktop; the resident memory each open editor adds. Run under an X display.
+// editor at rest takes on a desktop; the resident memory each open editor adds; the message thread's share while
+// sound plays through a ringing preset, at each size (`--playing` runs that part alone). Run under an X display.
+#include "framework/gui/editor/EditorSizeRules.h"
 #include "plugin/gui/CorvelEditor.h"
 #include "plugin/gui/CorvelMainComponent.h"
 #include "processor/CorvelProcessor.h"
@@ -8,8 +10,19 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <ctime>
 #include <iostream>
+#include <thread>
 #include <vector>
+
+namespace juce
+{
+    // JUCE's own: dispatches the next message, waiting for one unless told to return.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
 
 using namespace nv::corvel;
 
@@ -100,6 +113,147 @@ namespace
                   << " moved the bars): " << median (drags) << " ms\n";
     }
 
+    double threadCpuSeconds()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec + (double) t.tv_nsec * 1e-9;
+    }
+
+    // A host's message loop sleeps until the next event. JUCE's runDispatchLoopUntil wakes every millisecond when idle,
+    // which costs about two per cent of a core here and would be counted as the editor's.
+    void runHostLoop (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+
+        while (juce::Time::getMillisecondCounterHiRes() < end)
+            juce::dispatchNextMessageOnSystemQueue (false);
+    }
+
+    // Counts the paints of the area it covers: laid over a curve view's plot, how often the ringing bars are drawn.
+    struct PaintCounter : juce::Component
+    {
+        PaintCounter() { setInterceptsMouseClicks (false, false); }
+        void paint (juce::Graphics&) override { ++paints; }
+        int paints = 0;
+    };
+
+    // What a host does while the user listens: blocks of 512 samples at 48 kHz, in real time, carrying a metronome's
+    // click (a 10 ms tone burst) twice a second.
+    class PlayingHost
+    {
+    public:
+        static constexpr double rate = 48000.0;
+        static constexpr int block = 512;
+
+        explicit PlayingHost (CorvelProcessor& p) : processor (p)
+        {
+            processor.setRateAndBufferSizeDetails (rate, block);
+            processor.prepareToPlay (rate, block);
+            audio = std::thread ([this] { run(); });
+        }
+
+        ~PlayingHost()
+        {
+            running = false;
+            audio.join();
+            processor.releaseResources();
+        }
+
+    private:
+        void run()
+        {
+            juce::AudioBuffer<float> buffer (2, block);
+            juce::MidiBuffer midi;
+            const auto period = std::chrono::microseconds ((int) std::lround (1e6 * block / rate));
+            auto next = std::chrono::steady_clock::now();
+            constexpr int beat = (int) rate / 2, burst = (int) rate / 100;
+
+            for (juce::int64 start = 0; running; start += block)
+            {
+                for (int i = 0; i < block; ++i)
+                {
+                    const auto inBeat = (int) ((start + i) % beat);
+                    const auto window = inBeat < burst ? std::sin (juce::MathConstants<double>::pi * inBeat / burst) : 0.0;
+                    const auto v = (float) (0.5 * window * std::sin (2.0 * juce::MathConstants<double>::pi * 880.0 * inBeat / rate));
+                    buffer.setSample (0, i, v);
+                    buffer.setSample (1, i, v);
+                }
+
+                processor.processBlock (buffer, midi);
+                next += period;
+                std::this_thread::sleep_until (next);
+            }
+        }
+
+        CorvelProcessor& processor;
+        std::atomic<bool> running { true };
+        std::thread audio;
+    };
+
+    // The message thread's share of a core, and the density plot's paints a second, over a few seconds of sound
+    // through "Concert Hall" at 1000 resonators with the ringing shown: at the smallest, default and largest sizes,
+    // then at the default size with the preferences window over the editor.
+    void playingCosts (CorvelProcessor& processor)
+    {
+        processor.getPresetManager().loadPresetFile (juce::File (CORVEL_SOURCE_DIR).getChildFile ("resources/presets/Rooms and Bodies/Concert Hall.nvpreset"), nullptr);
+        processor.getParams().numModes->setValue (skelda::Param::fromHost, nullptr, 1000.0);
+        const PlayingHost host (processor);
+        const auto messageThreadShare = [] (int milliseconds) {
+            const auto cpuBefore = threadCpuSeconds();
+            const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
+            runHostLoop (milliseconds);
+            return (threadCpuSeconds() - cpuBefore) / ((juce::Time::getMillisecondCounterHiRes() - wallBefore) * 1e-3);
+        };
+
+        // The instance's own share (its program-change poll), so that the editor's is the difference.
+        runHostLoop (1000);
+        const auto alone = messageThreadShare (5000);
+        std::cout << "playing, no editor: the instance's message thread " << alone * 100.0 << " % of a core\n";
+
+        std::unique_ptr<CorvelEditor> editor (dynamic_cast<CorvelEditor*> (processor.createEditor()));
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+
+        auto& view = editor->getMainComponent().getCurveView (CorvelMainComponent::densityView);
+        PaintCounter counter;
+        view.addAndMakeVisible (counter);
+
+        const auto measure = [&] (const juce::String& what) {
+            counter.setBounds (view.getPlotBounds());
+            runHostLoop (1000);
+            const auto paintsBefore = counter.paints;
+            const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
+            const auto share = messageThreadShare (5000);
+            const auto seconds = (juce::Time::getMillisecondCounterHiRes() - wallBefore) * 1e-3;
+            std::cout << "playing, " << what << " " << editor->getWidth() << " x " << editor->getHeight() << ": message thread "
+                      << share * 100.0 << " % of a core, the editor's share " << (share - alone) * 100.0 << " %, the density plot painted "
+                      << (counter.paints - paintsBefore) / seconds << " times a second\n";
+        };
+
+        // Sizes as the resizable corner would give them: within the limits, at the editor's ratio.
+        const auto sizeTo = [&] (int width, int height) {
+            auto bounds = editor->getBounds().withSize (width, height);
+            editor->getConstrainer()->checkBounds (bounds, editor->getBounds(), {}, false, false, true, true);
+            editor->setBounds (bounds);
+        };
+        const auto* limits = editor->getConstrainer();
+        sizeTo (limits->getMinimumWidth(), limits->getMinimumHeight());
+        measure ("smallest");
+        sizeTo (skelda::EditorSizeRules::fallbackWidth, skelda::EditorSizeRules::fallbackHeight);
+        measure ("default");
+        sizeTo (limits->getMaximumWidth(), limits->getMaximumHeight());
+        measure ("largest");
+        sizeTo (skelda::EditorSizeRules::fallbackWidth, skelda::EditorSizeRules::fallbackHeight);
+        editor->getMainComponent().setShowRinging (false);
+        measure ("ringing not shown, default");
+        editor->getMainComponent().setShowRinging (true);
+        editor->showPreferences();
+        measure ("preferences open, default");
+        view.removeChildComponent (&counter);
+    }
+
     double openAndPaintMs (CorvelProcessor& processor)
     {
         const auto start = juce::Time::getMillisecondCounterHiRes();
@@ -111,7 +265,7 @@ namespace
     }
 }
 
-int main()
+int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     // No update check: a benchmark never asks the real site.
@@ -120,6 +274,12 @@ int main()
     std::unique_ptr<CorvelProcessor> instance (dynamic_cast<CorvelProcessor*> (createPluginFilter()));
     auto& processor = *instance;
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+
+    if (argc > 1 && juce::String (argv[1]) == "--playing")
+    {
+        playingCosts (processor);
+        return 0;
+    }
 
     const auto first = openAndPaintMs (processor);
     std::vector<double> later;
@@ -179,5 +339,6 @@ int main()
         processors.clear();
     }
 
+    playingCosts (processor);
     return 0;
 }

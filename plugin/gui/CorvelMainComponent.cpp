@@ -159,7 +159,7 @@ namespace nv::corvel
         showRinging = ringingShown = shouldShow;
 
         if (! shouldShow && display.clearRinging())
-            repaintCurveViews();
+            repaintCurveViews (false);
     }
 
     void CorvelMainComponent::paramChanged (skelda::Param* param, int, double, double)
@@ -174,7 +174,7 @@ namespace nv::corvel
 
     bool CorvelMainComponent::refresh()
     {
-        bool barsChanged = false;
+        bool barsChanged = false, ringingChanged = false;
 
         // Both come from what the engine published: the bars show exactly what plays.
         if (builder.acquireDisplaySpectrum())
@@ -185,11 +185,11 @@ namespace nv::corvel
             auto& meter = processor.getRingingMeter();
 
             if (meter.acquire())
-                barsChanged = display.setRinging (meter.latest().amplitudes.data(), meter.latest().count) || barsChanged;
+                ringingChanged = display.setRinging (meter.latest().amplitudes.data(), meter.latest().count);
         }
 
-        if (barsChanged)
-            repaintCurveViews();
+        if (barsChanged || ringingChanged)
+            repaintCurveViews (barsChanged);
 
         const std::pair<std::atomic<bool>*, std::pair<skelda::Param*, juce::Component*>> bypasses[] {
             { &bypassFilterChanged, { &bypassFilter, filterFader } },
@@ -202,13 +202,18 @@ namespace nv::corvel
                 target.second->setEnabled (target.first->getValue() < 0.5);
 
         constraintPanel.showNoteTuning();
-        return barsChanged;
+        return barsChanged || ringingChanged;
     }
 
-    void CorvelMainComponent::repaintCurveViews()
+    void CorvelMainComponent::repaintCurveViews (bool bars)
     {
         for (auto& view : curveViews)
-            view->repaint();
+        {
+            if (bars)
+                view->repaintBars();
+            else
+                view->repaintRinging();
+        }
     }
 
     void CorvelMainComponent::paint (juce::Graphics& g)
@@ -222,7 +227,7 @@ namespace nv::corvel
             return;
 
         display.setColours (findColour (shortDecayColourId), findColour (longDecayColourId));
-        repaintCurveViews();
+        repaintCurveViews (true);
     }
 
     void CorvelMainComponent::resized()

@@ -59,7 +59,8 @@ namespace nv::corvel
     private:
         void paramChanged (skelda::Param*, int notificationType, double value, double normalisedValue) override;
         void timerCallback() override { refresh(); }
-        void repaintCurveViews();
+        /** Bars and glow, or the glow alone. */
+        void repaintCurveViews (bool bars);
 
         CorvelProcessor& processor;
         CorvelEditor& editor;

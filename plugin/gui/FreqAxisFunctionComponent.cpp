@@ -11,10 +11,14 @@ namespace nv::corvel
     FreqAxisFunctionComponent::FreqAxisFunctionComponent (CorvelMainComponent& mainView, std::unique_ptr<skelda::FunctionComponent> functionEditor)
         : main (mainView), editor (std::move (functionEditor))
     {
-        // The grid and the bars change far less often than the curve over them.
-        setBufferedToImage (true);
+        staticLayer.setBufferedToImage (true);
+        staticLayer.setOpaque (true);
+        // The curve changes only when edited.
+        editor->setBufferedToImage (true);
         caption.setJustificationType (juce::Justification::centredLeft);
         caption.setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (staticLayer);
+        addAndMakeVisible (ringingLayer);
         addAndMakeVisible (*editor);
         addAndMakeVisible (caption);
         addAndMakeVisible (curveButton);
@@ -59,9 +63,45 @@ namespace nv::corvel
         const auto margin = juce::roundToInt (0.015f * (float) plotWidth) + 1;
         editor->setMargin (margin);
         editor->setBounds (juce::Rectangle<int> (inset, top, plotWidth, getHeight() - captionHeight - labelRow - 2).expanded (margin));
+        staticLayer.setBounds (getLocalBounds());
+        ringingLayer.setBounds (getPlotBounds());
+        glowShown = glowBounds();
     }
 
-    void FreqAxisFunctionComponent::paint (juce::Graphics& g)
+    void FreqAxisFunctionComponent::repaintBars()
+    {
+        staticLayer.repaint();
+        ringingLayer.repaint();
+        glowShown = glowBounds();
+    }
+
+    void FreqAxisFunctionComponent::repaintRinging()
+    {
+        // Where the glow was and where it is: mostly the lower part of the plot, where the bars stand.
+        const auto glow = glowBounds();
+        const auto area = glow.getUnion (glowShown);
+        glowShown = glow;
+
+        if (! area.isEmpty())
+            ringingLayer.repaint (area - ringingLayer.getPosition());
+    }
+
+    juce::Rectangle<int> FreqAxisFunctionComponent::glowBounds() const
+    {
+        const auto plot = getPlotBounds();
+        return main.getResonatorDisplay().ringingBounds (plot.getX(), plot.getWidth(), (float) plot.getBottom(), (float) plot.getHeight());
+    }
+
+    ResonatorDisplay::Style FreqAxisFunctionComponent::displayStyle() const
+    {
+        ResonatorDisplay::Style style;
+        style.dimmed = ! skelda::SkeldaLookAndFeel::isEnabledWithParents (*this);
+        style.darkTheme = findColour (skelda::colourIds::mainBackground).getPerceivedBrightness() < 0.5f;
+        style.ringingColour = findColour (CorvelMainComponent::ringingColourId);
+        return style;
+    }
+
+    void FreqAxisFunctionComponent::paintStatic (juce::Graphics& g)
     {
         auto* corvelLookAndFeel = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel());
 
@@ -95,12 +135,30 @@ namespace nv::corvel
             g.drawText (text, x, getHeight() - labelRow, 100, labelRow, juce::Justification::centredLeft, false);
         }
 
-        ResonatorDisplay::Style style;
-        style.dimmed = ! enabled;
-        style.darkTheme = findColour (skelda::colourIds::mainBackground).getPerceivedBrightness() < 0.5f;
-        style.ringingColour = findColour (CorvelMainComponent::ringingColourId);
-        main.getResonatorDisplay().paintBars (g, plot.getX(), plot.getWidth(), y1, y1 - y0, style);
+        main.getResonatorDisplay().paintBars (g, plot.getX(), plot.getWidth(), y1, y1 - y0, displayStyle());
+        paintOutline (g, plot, alpha);
+    }
 
+    void FreqAxisFunctionComponent::paintRinging (juce::Graphics& g)
+    {
+        if (dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()) == nullptr)
+            return;
+
+        const auto style = displayStyle();
+
+        if (style.dimmed)
+            return;
+
+        // The layer covers the plot; the display draws in the view's coordinates.
+        const auto plot = getPlotBounds();
+        g.setOrigin (-plot.getPosition());
+
+        if (main.getResonatorDisplay().paintRinging (g, plot.getX(), plot.getWidth(), (float) plot.getBottom(), (float) plot.getHeight(), style))
+            paintOutline (g, plot, 1.0f);
+    }
+
+    void FreqAxisFunctionComponent::paintOutline (juce::Graphics& g, juce::Rectangle<int> plot, float alpha)
+    {
         g.setColour (juce::Colour (0xff555555).darker (0.4f).withMultipliedAlpha (alpha));
         g.drawRect (plot.toFloat(), 1.0f);
     }

@@ -3,6 +3,7 @@
 #include "framework/gui/function/FunctionComponent.h"
 #include "framework/lookandfeel/ArrowTextButtonLookAndFeel.h"
 #include "plugin/gui/CurveFilesMenu.h"
+#include "plugin/gui/ResonatorDisplay.h"
 
 namespace nv::corvel
 {
@@ -31,19 +32,57 @@ namespace nv::corvel
         juce::Rectangle<int> getPlotBounds() const noexcept;
         int getGridX (int k) const noexcept;
 
-        void paint (juce::Graphics&) override;
+        /** Bars, grid and labels changed: both layers are drawn again. */
+        void repaintBars();
+        /** Only the glow changed: the ringing layer alone is drawn again, over the cached bars and curve. */
+        void repaintRinging();
+
+        /** Counts of the layers' paints, for tests. */
+        int getStaticPaints() const noexcept { return staticLayer.paints; }
+        int getRingingPaints() const noexcept { return ringingLayer.paints; }
+
         void resized() override;
         void lookAndFeelChanged() override;
         void colourChanged() override;
         void buttonClicked (juce::Button*) override;
 
     private:
+        // The view is drawn in three layers so that the glow, which changes 25 times a second while sound plays, is
+        // drawn alone: the grid, labels and bars below it and the curve above it are cached images.
+        struct Layer : juce::Component
+        {
+            Layer (FreqAxisFunctionComponent& v, void (FreqAxisFunctionComponent::*draw) (juce::Graphics&)) : view (v), drawLayer (draw)
+            {
+                setInterceptsMouseClicks (false, false);
+            }
+            void paint (juce::Graphics& g) override
+            {
+                ++paints;
+                (view.*drawLayer) (g);
+            }
+            void enablementChanged() override { repaint(); }
+
+            FreqAxisFunctionComponent& view;
+            void (FreqAxisFunctionComponent::*drawLayer) (juce::Graphics&);
+            int paints = 0;
+        };
+
+        void paintStatic (juce::Graphics&);
+        void paintRinging (juce::Graphics&);
+        static void paintOutline (juce::Graphics&, juce::Rectangle<int> plot, float alpha);
+        /** The glowing bars' area in the view. */
+        juce::Rectangle<int> glowBounds() const;
+        ResonatorDisplay::Style displayStyle() const;
+
+        Layer staticLayer { *this, &FreqAxisFunctionComponent::paintStatic };
+        Layer ringingLayer { *this, &FreqAxisFunctionComponent::paintRinging };
         ArrowTextButtonLookAndFeel arrowLookAndFeel;
         juce::Label caption;
         CorvelMainComponent& main;
         std::unique_ptr<skelda::FunctionComponent> editor;
         juce::TextButton curveButton { "curve" };
         int inset = 0, labelRow = 0, top = 0;
+        juce::Rectangle<int> glowShown;
         std::unique_ptr<CurveFilesMenu> curveFiles;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FreqAxisFunctionComponent)

@@ -2,6 +2,10 @@
 
 #include "plugin/gui/FrequencyAxis.h"
 
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
 namespace nv::corvel
 {
     ResonatorDisplay::ResonatorDisplay()
@@ -73,35 +77,52 @@ namespace nv::corvel
             colours[k] = gradient.getColourAtPosition ((double) k / 255.0);
     }
 
+    juce::Rectangle<int> ResonatorDisplay::barRectangle (size_t slot, int left, int innerWidth, float bottom, float height) const noexcept
+    {
+        // Whole pixels, at least one: fractional rectangles go through an edge table, which made the bars the costliest
+        // drawing of the editor while sound plays.
+        const auto base = (int) bottom, top = juce::jmin (juce::roundToInt (bottom - gains[slot] * height), base - 1);
+        return { FrequencyAxis::barX (frequencies[slot], left, innerWidth), top, 1, base - top };
+    }
+
+    template <size_t lists>
+    void ResonatorDisplay::addColumns (int n, std::array<juce::RectangleList<int>, lists>& into, int base)
+    {
+        // Bars of one list sharing a column are laid as one, the tallest (they all stand on the base): a translucent
+        // colour covers their union once, and there are fewer rectangles to fill.
+        const auto end = entries.begin() + n;
+        std::sort (entries.begin(), end, [] (const BarEntry& a, const BarEntry& b) { return std::tie (a.list, a.x, a.top) < std::tie (b.list, b.x, b.top); });
+
+        for (auto e = entries.begin(); e != end; ++e)
+            if (e == entries.begin() || e->list != (e - 1)->list || e->x != (e - 1)->x)
+                into[(size_t) e->list].addWithoutMerging ({ e->x, e->top, 1, base - e->top });
+    }
+
     void ResonatorDisplay::paintBars (juce::Graphics& g, int left, int innerWidth, float bottom, float height, const Style& style)
     {
         for (auto index : usedColours)
             barLists[(size_t) index].clear();
 
-        for (auto& list : ringingLists)
-            list.clear();
-
         usedColours.clearQuick();
+        std::array<bool, colourCount> used {};
+        int n = 0;
 
         for (size_t i = 0; i < (size_t) count; ++i)
         {
-            const auto barHeight = gains[i] * height;
-
-            if (! (barHeight > 0.0f))
+            if (! (gains[i] * height > 0.0f))
                 continue;
 
             const auto index = colourIndices[i];
-            auto& list = barLists[index];
 
-            if (list.isEmpty())
+            // Colours are laid in the order the slots first use them.
+            if (! std::exchange (used[index], true))
                 usedColours.add (index);
 
-            const juce::Rectangle<float> bar ((float) FrequencyAxis::barX (frequencies[i], left, innerWidth), bottom - barHeight, 1.0f, barHeight);
-            list.addWithoutMerging (bar);
-
-            if (ringing[i] > 0)
-                ringingLists[ringing[i]].addWithoutMerging (bar);
+            const auto bar = barRectangle (i, left, innerWidth, bottom, height);
+            entries[(size_t) n++] = { index, bar.getX(), bar.getY() };
         }
+
+        addColumns (n, barLists, (int) bottom);
 
         for (auto index : usedColours)
         {
@@ -113,9 +134,25 @@ namespace nv::corvel
             g.setColour (colour);
             g.fillRectList (barLists[(size_t) index]);
         }
+    }
 
-        if (style.dimmed)
-            return;
+    bool ResonatorDisplay::paintRinging (juce::Graphics& g, int left, int innerWidth, float bottom, float height, const Style& style)
+    {
+        for (auto& list : ringingLists)
+            list.clear();
+
+        int n = 0;
+
+        for (size_t i = 0; i < (size_t) count; ++i)
+        {
+            if (ringing[i] == 0 || ! (gains[i] * height > 0.0f))
+                continue;
+
+            const auto bar = barRectangle (i, left, innerWidth, bottom, height);
+            entries[(size_t) n++] = { ringing[i], bar.getX(), bar.getY() };
+        }
+
+        addColumns (n, ringingLists, (int) bottom);
 
         for (int level = 1; level < ringingLevels; ++level)
         {
@@ -125,5 +162,18 @@ namespace nv::corvel
             g.setColour (style.ringingColour.withMultipliedAlpha ((float) level / (float) (ringingLevels - 1)));
             g.fillRectList (ringingLists[(size_t) level]);
         }
+
+        return n > 0;
+    }
+
+    juce::Rectangle<int> ResonatorDisplay::ringingBounds (int left, int innerWidth, float bottom, float height) const noexcept
+    {
+        juce::Rectangle<int> bounds;
+
+        for (size_t i = 0; i < (size_t) count; ++i)
+            if (ringing[i] > 0 && gains[i] * height > 0.0f)
+                bounds = bounds.getUnion (barRectangle (i, left, innerWidth, bottom, height));
+
+        return bounds;
     }
 } // namespace nv::corvel

@@ -48,15 +48,29 @@ namespace nv::corvel
 
         /** Bars over the plot whose first column is `left`, `innerWidth` wide, standing on `bottom`, at most `height` tall. */
         void paintBars (juce::Graphics&, int left, int innerWidth, float bottom, float height, const Style&);
+        /** The glow over the same bars; false when nothing rings. */
+        bool paintRinging (juce::Graphics&, int left, int innerWidth, float bottom, float height, const Style&);
+        /** The smallest area holding every glowing bar as paintRinging draws it; empty when nothing rings. */
+        juce::Rectangle<int> ringingBounds (int left, int innerWidth, float bottom, float height) const noexcept;
 
     private:
+        juce::Rectangle<int> barRectangle (size_t slot, int left, int innerWidth, float bottom, float height) const noexcept;
+
+        struct BarEntry
+        {
+            int list, x, top;
+        };
+        template <size_t lists>
+        void addColumns (int n, std::array<juce::RectangleList<int>, lists>& into, int base);
+
         int count = 0;
         std::array<float, maxSlots> frequencies {}, gains {};
         std::array<juce::uint8, maxSlots> colourIndices {}, ringing {};
         std::array<juce::Colour, colourCount> colours;
 
-        std::array<juce::RectangleList<float>, colourCount> barLists;
-        std::array<juce::RectangleList<float>, ringingLevels> ringingLists;
+        std::array<juce::RectangleList<int>, colourCount> barLists;
+        std::array<juce::RectangleList<int>, ringingLevels> ringingLists;
         juce::Array<int> usedColours;
+        std::array<BarEntry, maxSlots> entries;
     };
 } // namespace nv::corvel

@@ -12,13 +12,27 @@ namespace skelda
             return true;
 
 #if JUCE_LINUX || JUCE_BSD
+        // Whether a window is minimised is a round trip to the X server, and the tooltips, the floating windows and the
+        // move detector ask many times a second: the answer holds for a fifth of a second (message thread only).
+        static double checkedAt = -1.0e9;
+        static bool active = false;
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+
+        if (now - checkedAt < 200.0)
+            return active;
+
+        checkedAt = now;
+        active = false;
         auto& desktop = juce::Desktop::getInstance();
 
-        for (int i = desktop.getNumComponents(); --i >= 0;)
-            if (auto* c = desktop.getComponent (i); c != nullptr && c->isShowing() && c->getPeer() != nullptr && ! c->getPeer()->isMinimised())
-                return true;
-#endif
+        // A top-level window shows when it is visible and its peer is not minimised.
+        for (int i = desktop.getNumComponents(); --i >= 0 && ! active;)
+            if (auto* c = desktop.getComponent (i); c != nullptr && c->getPeer() != nullptr)
+                active = c->isShowing();
 
+        return active;
+#else
         return false;
+#endif
     }
 }

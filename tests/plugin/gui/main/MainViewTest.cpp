@@ -281,6 +281,58 @@ TEST (MainView, BarsShowWhichResonatorsRing)
     f.processor.releaseResources();
 }
 
+// The glow changes many times a second while sound plays, so it is drawn alone, over the cached grid, bars and curve;
+// switched off, it goes without the bars being drawn again.
+TEST (MainView, AChangeOfGlowRedrawsTheGlowAlone)
+{
+    MainView f;
+    f.loadFactoryPreset ("Metals and Bells/Church Bell.nvpreset");
+    auto& view = f.main().getCurveView (CorvelMainComponent::gainsView);
+    ASSERT_TRUE (waitFor ([&] { return view.getStaticPaints() > 0; })) << "the view was never drawn";
+
+    constexpr int blockSize = 256;
+    f.processor.setPlayConfigDetails (2, 2, 48000.0, blockSize);
+    f.processor.prepareToPlay (48000.0, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random (1);
+
+    for (int i = 0; i < blockSize; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+
+    f.processor.processBlock (buffer, midi);
+    const auto bars = view.getStaticPaints();
+
+    for (const auto show : { true, false })
+    {
+        SCOPED_TRACE (show ? "glowing" : "switched off");
+        const auto glows = view.getRingingPaints();
+
+        if (show)
+            ASSERT_TRUE (f.main().refresh());
+        else
+            f.main().setShowRinging (false);
+
+        ASSERT_TRUE (waitFor ([&] { return view.getRingingPaints() > glows; })) << "the glow was not drawn";
+        EXPECT_EQ (view.getStaticPaints(), bars) << "the bars were drawn again for a change of glow";
+    }
+
+    const auto dark = f.paintBars (view);
+    f.main().setShowRinging (true);
+    f.processor.processBlock (buffer, midi);
+    ASSERT_TRUE (f.main().refresh());
+    const auto lit = f.paintBars (view);
+    int glowing = 0;
+
+    for (int y = 0; y < lit.getHeight(); ++y)
+        for (int x = 0; x < lit.getWidth(); ++x)
+            glowing += difference (lit.getPixelAt (x, y), dark.getPixelAt (x, y)) > 24 ? 1 : 0;
+
+    EXPECT_GT (glowing, 100) << "pixels the glow changed";
+    f.processor.releaseResources();
+}
+
 // The panel's "Notes" switch turns note tuning on (and MIDI with it, as the footer shows); a played note then shows by
 // name inside the frequency knob, and a host state switching note tuning off hides it.
 TEST (MainView, TheNotesSwitchTunesFromNotesAndShowsTheNote)
