@@ -1,6 +1,7 @@
 // The plug-in's editor as a host shows it: in a native desktop window under a window manager, resized past its
 // limits and closed again, over and over, while the audio thread keeps processing. Needs an X display (with-xvfb.sh).
 #include "HostFixture.h"
+#include "ServerGeometry.h"
 
 #include <malloc.h>
 
@@ -107,20 +108,32 @@ namespace
 
     Size sizeOf (const juce::Component& c) { return { c.getWidth(), c.getHeight() }; }
 
+    /** Whether the X server holds the window at the size the window believes it has: the window manager has answered
+        every resize asked of it so far (it answers them in order). */
+    bool grantedByWindowManager (HostWindow& window)
+    {
+        auto* peer = window.getPeer();
+        const auto granted = peer != nullptr ? serverWindowSize (peer->getNativeHandle()) : std::nullopt;
+        const auto own = peer != nullptr ? peer->getBounds() : juce::Rectangle<int>();
+        return granted.has_value() && granted->first == own.getWidth() && granted->second == own.getHeight();
+    }
+
     /** The size the editor settles at when the host asks its window's content for `request`. The window manager
-        answers asynchronously, so the size counts once it has held still for a few turns of the message loop. */
+        answers asynchronously, on a busy machine long after the request: the size counts once the server holds the
+        window at the size the window believes it has, and the editor has filled the content, for a few turns of the
+        message loop. Until then a late answer to an earlier request can still resize the window. */
     Size ask (HostWindow& window, juce::AudioProcessorEditor& editor, Size request)
     {
         window.setContentComponentSize (request.width, request.height);
         auto last = sizeOf (editor);
 
-        for (int turn = 0, still = 0; turn < 200 && still < 3; ++turn)
+        for (int turn = 0, still = 0; turn < 2000 && still < 3; ++turn)
         {
             pump (5);
             const auto now = sizeOf (editor);
             const auto content = sizeOf (*window.getContentComponent());
             const auto same = now.width == last.width && now.height == last.height && content.width == now.width && content.height == now.height;
-            still = same ? still + 1 : 0;
+            still = same && grantedByWindowManager (window) ? still + 1 : 0;
             last = now;
         }
 
