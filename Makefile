@@ -14,6 +14,8 @@ SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # Fresh clones at any path share the compiler cache.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
+# The test targets' precompiled headers: without these, ccache would not take their files from the cache.
+export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 # Sanitizer variants build only the test binaries (and the fuzzers), in their own folders.
 ASAN_BUILD ?= build-asan

@@ -31,3 +31,13 @@ function(compile_in_batches)
         set_target_properties(${ARGN} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     endif()
 endfunction()
+
+# Test files are many and alike (one suite each): batched they would need their helpers renamed apart, so instead each
+# test target parses JUCE's and GoogleTest's headers once, precompiled.
+function(precompile_test_headers)
+    foreach(target IN LISTS ARGN)
+        target_precompile_headers(${target} PRIVATE <juce_audio_processors/juce_audio_processors.h>
+                                                    <juce_audio_formats/juce_audio_formats.h>
+                                                    <gtest/gtest.h>)
+    endforeach()
+endfunction()
