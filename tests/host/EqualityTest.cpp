@@ -57,12 +57,26 @@ TEST_P (HostedPlugin, OutputEqualsTheInProcessProcessorSampleForSample)
     // restoring a project) and restored in each format.
     static const auto presetDocument = [] {
         auto maker = load ("VST3");
+        const auto currentPreset = [&maker] {
+            juce::MemoryBlock state;
+            maker.instance->getStateInformation (state);
+            const auto document = pluginDocument ("VST3", state);
+            const auto xml = juce::AudioProcessor::getXmlFromBinary (document.getData(), static_cast<int> (document.getSize()));
+            const auto* reference = xml != nullptr ? xml->getChildByName ("lastPreset") : nullptr;
+            return reference != nullptr ? reference->getStringAttribute ("path") : juce::String();
+        };
+        const auto presetBefore = currentPreset();
+        // The plug-in's own rule counts a second on the clock: there is no event to wait for.
         juce::Thread::sleep (1100);
         maker.instance->setCurrentProgram (3);
         // The host hands the change over in its next audio callback; the plug-in then loads it on the message thread.
         maker.instance->prepareToPlay (48000.0, 64);
         process (*maker.instance, burst (64, 0), 64);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+        for (auto preset = currentPreset(); (preset.isEmpty() || preset == presetBefore) && juce::Time::getMillisecondCounter() < deadline; preset = currentPreset())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
         ownParameters (*maker.instance, "VST3")[9]->setValueNotifyingHost (0.8f);
         juce::MemoryBlock state;
         maker.instance->getStateInformation (state);

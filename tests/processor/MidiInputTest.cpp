@@ -55,7 +55,11 @@ TEST_F (MidiInput, LearnMapsTheLastControllerMovedOnTheMessageThread)
     play ({ juce::MidiMessage::controllerEvent (1, 2, 127) });
     EXPECT_EQ (params.width->getValue(), 100.0) << "the parameter follows at once";
     processor.endMidiLearn();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+
+    while (processor.getMidiMapper().getMappedController ("width") != 2 && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
     EXPECT_EQ (processor.getMidiMapper().getMappedController ("width"), 2);
     play ({ juce::MidiMessage::controllerEvent (1, 1, 0) });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/gui/CorvelEditor.h"
+#include "plugin/gui/CorvelMainComponent.h"
 #include "processor/CorvelProcessor.h"
 #include "support/ScopedEnvironment.h"
 
@@ -69,6 +70,16 @@ namespace testing_support
         return done();
     }
 
+    /** Runs the message loop until every message posted before the call has been delivered: the queue is first in,
+        first out, so a message posted now arrives after them. What they post in turn may still be waiting. */
+    inline bool deliverPostedMessages (int timeoutMs = 3000)
+    {
+        // Shared, so that a delivery after a timeout finds it still there.
+        const auto delivered = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+        return waitFor ([&delivered] { return *delivered; }, timeoutMs);
+    }
+
     /** Mouse input through the editor's window, as the windowing system delivers it. */
     struct MouseDriver
     {
@@ -108,6 +119,10 @@ namespace testing_support
         void open()
         {
             editor.reset (dynamic_cast<nv::corvel::CorvelEditor*> (processor.createEditor()));
+
+            if (onOpen)
+                onOpen (*editor);
+
             editor->addToDesktop (0); // as a host embeds it: no frame of its own
             editor->setTopLeftPosition (40, 40);
             editor->setVisible (true);
@@ -115,6 +130,25 @@ namespace testing_support
         }
 
         void close() { editor.reset(); }
+
+        /** Whether the editor shows what the processor holds now. The widgets follow their parameters on the editor's
+            timer, the curve editors their points through the message queue, and the constraint's controls its switch
+            on the panel's timer. */
+        bool showsCurrentState()
+        {
+            for (auto* w : editor->getWidgets())
+                if (w->isUpdatePending())
+                    return false;
+
+            auto& main = editor->getMainComponent();
+
+            for (auto view : { nv::corvel::CorvelMainComponent::densityView, nv::corvel::CorvelMainComponent::decayView, nv::corvel::CorvelMainComponent::gainsView })
+                if (main.getCurveView (view).getFunctionEditor().isUpdatePending())
+                    return false;
+
+            const bool constraintOn = processor.getParams().constraintActive->getValue() > 0.5;
+            return main.getConstraintPanel().getInharmonicityFader().isEnabled() == constraintOn;
+        }
 
         MouseDriver mouse() { return MouseDriver (*editor); }
         juce::Component& child (const juce::String& name)
@@ -128,5 +162,7 @@ namespace testing_support
         PrivateFolders folders;
         nv::corvel::CorvelProcessor processor;
         std::unique_ptr<nv::corvel::CorvelEditor> editor;
+        /** Runs on each editor the harness opens, before any message has reached it. */
+        std::function<void (nv::corvel::CorvelEditor&)> onOpen;
     };
 }

@@ -267,7 +267,11 @@ TEST (Editor, AtScaleTwoTheWindowAndItsContentsAgree)
 
     EditorHarness h;
     const ScopedScale scale (2.0f);
-    runMessageLoop (100);
+    // The window manager may settle the window's new size after the change.
+    ASSERT_TRUE (waitFor ([&] {
+        const auto* p = h.editor->getPeer();
+        return p != nullptr && p->getBounds().getWidth() == 2 * h.editor->getWidth() && p->getBounds().getHeight() == 2 * h.editor->getHeight();
+    })) << "the window did not take twice the editor's size";
 
     auto* peer = h.editor->getPeer();
     ASSERT_NE (peer, nullptr);

@@ -27,9 +27,17 @@ TEST (EditorDisplay, AnOpenMenuClosesWhenTheHostGoesToTheBackground)
     h.editor->getMoveDetector().isApplicationActive = [&] { return active; };
     h.editor->getMoveDetector().poll();
 
-    // JUCE closes a menu at once while none of the process's windows has the focus.
-    h.editor->getPeer()->grabFocus();
-    runMessageLoop (50);
+    // JUCE closes a menu at once while none of the process's windows has the focus. The window can take it only once
+    // it is mapped, which a loaded machine does late.
+    auto* peer = h.editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto focused = [peer] {
+        if (! peer->isFocused())
+            peer->grabFocus();
+
+        return peer->isFocused() && juce::Process::isForegroundProcess();
+    };
+    ASSERT_TRUE (waitFor (focused, 10000)) << "the editor's window did not take the focus";
 
     juce::PopupMenu menu;
     menu.addItem (1, "One");
@@ -45,7 +53,7 @@ TEST (EditorDisplay, AnOpenMenuClosesWhenTheHostGoesToTheBackground)
 
     active = false;
     h.editor->getMoveDetector().poll();
-    runMessageLoop (100);
+    ASSERT_TRUE (waitFor ([&] { return countWindows() == windowsBefore && result == 0; })) << "the menu is still up; result " << result;
     EXPECT_EQ (countWindows(), windowsBefore);
     EXPECT_EQ (result, 0) << "dismissed, nothing chosen";
 }

@@ -12,7 +12,10 @@ TEST (EditorSnapshot, BothThemesAtTheDefaultSizeMatchTheirPictures)
     EditorHarness h;
     // Wherever the display's pointer rests, the footer shows no tooltip in the pictures.
     h.editor->getFooter().getTooltipDisplay().isHostActive = [] { return false; };
-    runMessageLoop (60);
+    // A tip shown while the editor opened goes at the display's next poll; the controls take their first values on
+    // their timers.
+    ASSERT_TRUE (waitFor ([&] { return h.editor->getFooter().getTooltipDisplay().getShownText().isEmpty() && h.showsCurrentState(); }))
+        << "a tooltip stays shown, or the editor does not show its state";
 
     for (const auto& [name, theme] : { std::pair { "editor-dark.png", CorvelEditor::Theme::dark }, std::pair { "editor-light.png", CorvelEditor::Theme::light } })
     {
@@ -36,7 +39,7 @@ TEST (EditorSnapshot, TheMainViewWithTwoFactoryPresetsInBothThemes)
     {
         const auto file = juce::File (CORVEL_SOURCE_DIR).getChildFile ("resources/presets").getChildFile (path);
         ASSERT_TRUE (h.processor.getPresetManager().loadPresetFile (file, nullptr)) << path;
-        runMessageLoop (100);
+        ASSERT_TRUE (waitFor ([&] { return h.showsCurrentState(); })) << "the editor did not follow the preset " << path;
 
         for (const auto& [themeName, theme] : { std::pair { "dark", CorvelEditor::Theme::dark }, std::pair { "light", CorvelEditor::Theme::light } })
         {

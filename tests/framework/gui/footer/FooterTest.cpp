@@ -81,10 +81,11 @@ namespace
             return 0;
         }
 
+        // A click reaches the button through the message queue.
         void click (juce::Button& b)
         {
             b.triggerClick();
-            runMessageLoop (20);
+            ASSERT_TRUE (deliverPostedMessages()) << b.getName();
         }
 
         /** One controller message through the audio path. */
@@ -142,7 +143,7 @@ TEST_F (FooterFixture, FollowsARestoredHostStateAndChoosingTheSameChannelNotifie
     other.getStateInformation (state);
 
     processor.setStateInformation (state.getData(), (int) state.getSize());
-    runMessageLoop (20);
+    ASSERT_TRUE (waitFor ([&] { return buttons().midiSwitch->getToggleState() && buttons().midiMenu->isVisible(); })) << "the footer did not follow the restored state";
     EXPECT_TRUE (buttons().midiSwitch->getToggleState());
     EXPECT_TRUE (buttons().midiMenu->isVisible());
     EXPECT_TRUE (findItem (footer().getMidiMenu(), Footer::allChannelsId + 5)->isTicked);
@@ -171,9 +172,9 @@ TEST_F (FooterFixture, LearnStartsFromTheMenuBlinksAndEndsByTheFooter)
     const auto textColour = [this] { return buttons().stop->findColour (juce::TextButton::textColourOffId); };
     seen.add (textColour());
 
-    ASSERT_TRUE (waitFor ([&] { return textColour() != seen.getLast(); }, 1500));
+    ASSERT_TRUE (waitFor ([&] { return textColour() != seen.getLast(); }));
     seen.add (textColour());
-    ASSERT_TRUE (waitFor ([&] { return textColour() != seen.getLast(); }, 1500));
+    ASSERT_TRUE (waitFor ([&] { return textColour() != seen.getLast(); }));
     seen.add (textColour());
     EXPECT_NE (seen[0], seen[1]);
     EXPECT_EQ (seen[0], seen[2]) << "two colours, alternating";
@@ -214,13 +215,14 @@ TEST_F (FooterFixture, ListsLoadsSavesAndForgetsMidiPresets)
     auto& mapper = processor.getMidiMapper();
     mapper.setMapping (21, "width");
     mapper.setMapping (22, "dry");
-    runMessageLoop (30);
+    ASSERT_TRUE (waitFor ([&] { return buttons().midiMenu->getButtonText() == "MIDI : Pads 9 *"; })) << buttons().midiMenu->getButtonText();
     EXPECT_EQ (buttons().midiMenu->getButtonText(), "MIDI : Pads 9 *");
 
     footer().midiMenuItemChosen (Footer::saveId);
     ASSERT_TRUE (footer().getUpdateWindow().isVisible());
     click (footer().getUpdateDialog().getSecondButton());
     EXPECT_FALSE (footer().getUpdateWindow().isVisible());
+    ASSERT_TRUE (waitFor ([&] { return buttons().midiMenu->getButtonText() == "MIDI : Pads 9"; })) << buttons().midiMenu->getButtonText();
     EXPECT_EQ (buttons().midiMenu->getButtonText(), "MIDI : Pads 9");
 
     // The saved file holds the mapping: loading another preset and this one again brings it back.

@@ -253,7 +253,8 @@ TEST (FunctionEditorMenu, OverAPointItHasNoCreateItemAndDeletingOnlyEndsRemovesN
         f.mouse.down (*f.editor, p, juce::ModifierKeys::rightButtonModifier);
         f.mouse.up (*f.editor, p);
         juce::PopupMenu::dismissAllActiveMenus();
-        testing_support::runMessageLoop (20);
+        // The dismissed menu is let go through the message queue.
+        EXPECT_TRUE (testing_support::deliverPostedMessages());
     };
 
     openMenuAt (f.at (0.5f, 0.5f));

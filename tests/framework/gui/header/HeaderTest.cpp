@@ -70,13 +70,14 @@ namespace
             // They fade in; a loaded machine shows them later.
             ASSERT_TRUE (waitFor ([button] { return button->isShowing(); })) << button->getName();
             mouse.click (*button, button->getLocalBounds().getCentre().toFloat());
-            runMessageLoop (20);
+            // The header hears of undo changes and loads through the message queue.
+            ASSERT_TRUE (deliverPostedMessages());
         }
 
         void load (const juce::File& file)
         {
             ASSERT_TRUE (presets().loadPresetFile (file, &processor.getUndoManager()));
-            runMessageLoop (20);
+            ASSERT_TRUE (deliverPostedMessages());
         }
         float width() { return (float) processor.getParams().width->getValue(); }
         void setWidth (double percent) { processor.getParams().width->setValue (skelda::Param::fromHost, nullptr, percent); }
@@ -150,7 +151,7 @@ TEST_F (HeaderFixture, UndoAndRedoAreEnabledAndLabelledByWhatTheyWouldDo)
     auto& undo = processor.getUndoManager();
     load (installed.user.getChildFile ("Mine/U1.nvpreset"));
     undo.clearUndoHistory();
-    runMessageLoop (20);
+    ASSERT_TRUE (waitFor ([&] { return ! b().undo->isEnabled() && ! b().redo->isEnabled(); })) << "the header did not hear of the cleared history";
     EXPECT_FALSE (b().undo->isEnabled());
     EXPECT_FALSE (b().redo->isEnabled());
 
@@ -181,7 +182,7 @@ TEST_F (HeaderFixture, TheModifiedMarkAppearsOnAnEditAndClearsOnASave)
     EXPECT_EQ (header().getButtons().presetName->getButtonText(), "U1");
 
     setWidth (33.0);
-    runMessageLoop (200);
+    ASSERT_TRUE (waitFor ([&] { return header().getButtons().presetName->getButtonText() == "U1 *"; })) << header().getButtons().presetName->getButtonText();
     EXPECT_EQ (header().getButtons().presetName->getButtonText(), "U1 *");
 
     // "Save" on a user preset asks, then overwrites it.
@@ -189,7 +190,8 @@ TEST_F (HeaderFixture, TheModifiedMarkAppearsOnAnEditAndClearsOnASave)
     auto& window = editor->getWindowsHolder().getWindow (Kind::updatePreset);
     ASSERT_TRUE (window.isShown());
     editor->getWindowsHolder().getUpdatePresetDialog().getSecondButton().triggerClick();
-    runMessageLoop (100);
+    ASSERT_TRUE (waitFor ([&] { return ! window.isShown() && header().getButtons().presetName->getButtonText() == "U1"; }))
+        << header().getButtons().presetName->getButtonText();
     EXPECT_FALSE (window.isShown());
     EXPECT_EQ (header().getButtons().presetName->getButtonText(), "U1");
     EXPECT_FALSE (presets().isDirty());

@@ -133,7 +133,7 @@ TEST (MidiLearnWidgetTest, AClickInLearnModeOpensThePanelInsteadOfMovingTheSlide
 
     // Closing the last panel ends the learn.
     fader.getMidiLearnPopup()->dismiss();
-    runMessageLoop (100);
+    ASSERT_TRUE (waitFor ([&] { return ! fader.isLearnPopupOpen() && fader.getMidiLearnPopup() == nullptr; })) << "the panel did not close";
     EXPECT_FALSE (fader.isLearnPopupOpen());
     EXPECT_EQ (fader.getMidiLearnPopup(), nullptr);
     EXPECT_EQ (f.processor.getLearningParam(), nullptr);
@@ -167,7 +167,8 @@ TEST (MidiLearnWidgetTest, ClosingOrDeletingTheWidgetEndsItsLearn)
             fader.closeMidiLearnPopup();
 
         EXPECT_EQ (f.processor.getLearningParam(), nullptr) << (deleteWidget ? "deleted" : "closed");
-        runMessageLoop (50);
+        // The box is deleted after it leaves its modal state, through the message queue.
+        ASSERT_TRUE (waitFor ([&] { return MidiLearnWidgetTest::findPanel (f.window) == nullptr; })) << (deleteWidget ? "deleted" : "closed");
         EXPECT_EQ (MidiLearnWidgetTest::findPanel (f.window), nullptr);
     }
 }
@@ -185,5 +186,5 @@ TEST (MidiLearnWidgetTest, AMidiLearnPanelFollowsALearnedController)
     EXPECT_TRUE (waitFor ([&] { return panel->getLabelText() == "CC : 21"; })) << panel->getLabelText();
     ASSERT_EQ (f.panelOf (fader), panel);
     fader.closeMidiLearnPopup();
-    runMessageLoop (50);
+    EXPECT_TRUE (waitFor ([&] { return MidiLearnWidgetTest::findPanel (f.window) == nullptr; })) << "the closed panel is gone";
 }

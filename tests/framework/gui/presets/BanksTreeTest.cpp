@@ -8,6 +8,7 @@
 namespace
 {
     using skelda::PresetsBanksTreeComponent;
+    using testing_support::deliverPostedMessages;
     using testing_support::runMessageLoop;
     using testing_support::waitFor;
 
@@ -64,7 +65,16 @@ namespace
         tree.getTree().directoryContentsList.addChangeListener (&check);
         ASSERT_TRUE (root.getChildFile ("Late").createDirectory());
         tree.refresh();
-        juce::Thread::sleep (100);
+
+        // Without the message loop: once the scan has found the folder, the tree still does not show it.
+        auto& list = tree.getTree().directoryContentsList;
+        const auto late = root.getChildFile ("Late");
+        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+
+        while (! list.contains (late) && juce::Time::getMillisecondCounter() < deadline)
+            juce::Thread::sleep (1);
+
+        ASSERT_TRUE (list.contains (late)) << "the scan did not find the new folder";
         EXPECT_FALSE (topLevel (tree).contains ("Late"));
 
         ASSERT_TRUE (waitFor ([&] { return topLevel (tree).contains ("Late"); }));
@@ -170,7 +180,7 @@ namespace
             tree.reset();
             // The scanning thread is gone with its tree (the kernel drops a finished thread a moment later).
             EXPECT_TRUE (waitFor ([&] { return countThreads() == withTree - 1; }));
-            runMessageLoop (5); // messages the scan posted must find nothing dangling
+            EXPECT_TRUE (deliverPostedMessages()); // messages the scan posted must find nothing dangling
         }
     }
 }

@@ -174,7 +174,8 @@ TEST_F (FreezerPanel, RecallDefaultTicksTheSavedSetAgainAlsoInANewInstance)
     click (panel->getRecallDefaultButton());
     EXPECT_EQ (ticked(), juce::StringArray ({ "dry", "wet" })) << "the recalled set replaces the ticks";
 
-    runMessageLoop (100); // the preferences file is written shortly after the last change
+    // The preferences file is written shortly after the last change.
+    ASSERT_TRUE (testing_support::waitFor ([&] { return ! processor.getGlobalPreferences().getFile().needsToBeSaved(); })) << "the preferences file was not written";
 
     CorvelProcessor second;
     auto secondPanel = makePanel (second);
@@ -188,12 +189,13 @@ TEST_F (FreezerPanel, RecallDefaultTicksTheSavedSetAgainAlsoInANewInstance)
         return ids;
     };
 
+    // Clicks reach the buttons through the message queue.
     secondPanel->getClearAllButton().triggerClick();
-    runMessageLoop (20);
+    ASSERT_TRUE (testing_support::waitFor ([&] { return selectedIds().isEmpty(); })) << selectedIds().joinIntoString (",");
     ASSERT_EQ (selectedIds(), juce::StringArray());
 
     secondPanel->getRecallDefaultButton().triggerClick();
-    runMessageLoop (20);
+    ASSERT_TRUE (testing_support::waitFor ([&] { return selectedIds() == juce::StringArray ({ "dry", "wet" }); })) << selectedIds().joinIntoString (",");
     const auto recalled = selectedIds();
     EXPECT_EQ (recalled, juce::StringArray ({ "dry", "wet" }));
 }

@@ -150,11 +150,12 @@ TEST_F (PresetsBrowserTest, OneSearchFiltersEveryTabByNameThenByBankAndTheClearB
     open();
     machine.manager->loadPresetFile (machine.user ("Mine/Two.nvpreset"), nullptr);
     machine.manager->loadPresetFile (machine.factory ("Bass/Deep.nvpreset"), nullptr);
-    runMessageLoop (30);
 
     auto& factory = tab (PresetsBrowserTabbedComponent::factoryTab).getTable();
     auto& user = tab (PresetsBrowserTabbedComponent::userTab).getTable();
     auto& recent = browser->getRecentTab()->getTable();
+    // The recent tab is rebuilt through the message queue.
+    ASSERT_TRUE (waitFor ([&] { return rowNames (recent).joinIntoString (",") == "Deep,Two"; })) << rowNames (recent).joinIntoString (",");
     factory.setPresets (PresetsBrowserComponent::listBank (*machine.manager, machine.options.factoryRoot));
     user.setPresets (PresetsBrowserComponent::listBank (*machine.manager, machine.options.userRoot));
     ASSERT_EQ (rowNames (recent).joinIntoString (","), "Deep,Two");
@@ -173,18 +174,22 @@ TEST_F (PresetsBrowserTest, OneSearchFiltersEveryTabByNameThenByBankAndTheClearB
                            Case { "mine", "", "One,Two", "Two" },
                            Case { "", "Deep,Round,Glass", "One,Two", "Deep,Two" } })
     {
+        // The field tells of its change through the message queue.
         browser->getSearchField().setText (c.search, true);
-        runMessageLoop (30);
+        ASSERT_TRUE (waitFor ([&] {
+            return rowNames (factory).joinIntoString (",") == c.factoryRows && rowNames (user).joinIntoString (",") == c.userRows
+                   && rowNames (recent).joinIntoString (",") == c.recentRows;
+        })) << c.search;
         EXPECT_EQ (rowNames (factory).joinIntoString (","), c.factoryRows) << c.search;
         EXPECT_EQ (rowNames (user).joinIntoString (","), c.userRows) << c.search;
         EXPECT_EQ (rowNames (recent).joinIntoString (","), c.recentRows) << c.search;
     }
 
     browser->getSearchField().setText ("glass", true);
-    runMessageLoop (30);
+    ASSERT_TRUE (waitFor ([&] { return factory.getModel().getNumRows() == 1; }));
     ASSERT_EQ (factory.getModel().getNumRows(), 1);
     browser->getClearButton().triggerClick();
-    runMessageLoop (60);
+    ASSERT_TRUE (waitFor ([&] { return browser->getSearchField().getText().isEmpty() && factory.getModel().getNumRows() == 3; })) << "the search was not cleared";
     EXPECT_EQ (browser->getSearchField().getText(), "");
     EXPECT_EQ (rowNames (factory).joinIntoString (","), "Deep,Round,Glass");
 }
@@ -217,7 +222,12 @@ TEST_F (PresetsBrowserTest, RenameTakesAFreeNameAndRefusesATakenOrHostileOneLeav
         ASSERT_NE (editor, nullptr);
         editor->setText (c.newName, false);
         editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        runMessageLoop (60);
+        // Return closes the editor through the message queue; the rename, or its refusal, follows through it again.
+        ASSERT_TRUE (waitFor ([&] {
+            auto* cell = dynamic_cast<juce::Label*> (table.getTableListBox().getCellComponent (skelda::PresetsTableModel::nameColumnId, 0));
+            return cell != nullptr && ! cell->isBeingEdited() && rowNames (table).joinIntoString (",") == c.rowsAfter
+                   && table.getRefusalLabel().isVisible() == ! c.accepted;
+        })) << c.newName;
         label = dynamic_cast<juce::Label*> (table.getTableListBox().getCellComponent (skelda::PresetsTableModel::nameColumnId, 0));
         ASSERT_NE (label, nullptr);
 
@@ -249,7 +259,8 @@ TEST_F (PresetsBrowserTest, DeleteAsksFirstAndOnlyOkMovesTheFileToTheTrash)
     EXPECT_EQ (dialog->getMessageLabel().getText(), "Move \"One\" to the trash?");
 
     dialog->getFirstButton().triggerClick();
-    runMessageLoop (60);
+    // The click, then the dialog's release, come through the message queue.
+    ASSERT_TRUE (waitFor ([&] { return table.getConfirmDialog() == nullptr; })) << "the dialog stays";
     EXPECT_EQ (table.getConfirmDialog(), nullptr);
     EXPECT_TRUE (one.existsAsFile()) << "cancel keeps the file";
     EXPECT_EQ (rowNames (table).joinIntoString (","), "One,Two");
@@ -257,7 +268,8 @@ TEST_F (PresetsBrowserTest, DeleteAsksFirstAndOnlyOkMovesTheFileToTheTrash)
     table.performMenuItem (PresetsTable::deleteItemId, path (one));
     ASSERT_NE (table.getConfirmDialog(), nullptr);
     table.getConfirmDialog()->getSecondButton().triggerClick();
-    runMessageLoop (60);
+    ASSERT_TRUE (waitFor ([&] { return table.getConfirmDialog() == nullptr && rowNames (table).joinIntoString (",") == "Two"; }))
+        << rowNames (table).joinIntoString (",");
     EXPECT_FALSE (one.exists());
     EXPECT_TRUE (skelda::PlatformPaths::getTrashFolder().getChildFile ("files/One.nvpreset").existsAsFile());
     EXPECT_EQ (rowNames (table).joinIntoString (","), "Two");
@@ -309,7 +321,7 @@ TEST_F (PresetsBrowserTest, TheMenuAndNameCellOfferEditingOnlyForUserPresets)
         if (auto* dialog = table.getConfirmDialog())
             dialog->getFirstButton().triggerClick();
 
-        runMessageLoop (30);
+        ASSERT_TRUE (waitFor ([&] { return table.getConfirmDialog() == nullptr; })) << "the cancelled dialog stays";
         table.performMenuItem (PresetsTable::setDefaultItemId, path (c.file));
         EXPECT_EQ (machine.manager->getDefaultPreset(), path (c.file));
         table.performMenuItem (PresetsTable::revealItemId, path (c.file));
@@ -390,7 +402,10 @@ TEST_F (PresetsBrowserTest, ALoadElsewhereSelectsTabBankAndRowButLeavesTheRecent
 
     browser->setCurrentTabIndex (browser->getTabIndexOf (browser->getRecentTab()));
     ASSERT_TRUE (machine.manager->loadPresetFile (machine.user ("Mine/Two.nvpreset"), nullptr));
-    runMessageLoop (60);
+    ASSERT_TRUE (waitFor ([&] {
+        return rowNames (browser->getRecentTab()->getTable()).joinIntoString (",") == "Two,Glass"
+               && browser->getRecentTab()->getTable().getSelectedPreset() == path (machine.user ("Mine/Two.nvpreset"));
+    })) << rowNames (browser->getRecentTab()->getTable()).joinIntoString (",");
     EXPECT_EQ (browser->getCurrentContentComponent(), browser->getRecentTab());
     EXPECT_EQ (rowNames (browser->getRecentTab()->getTable()).joinIntoString (","), "Two,Glass") << "rebuilt on the message thread";
     EXPECT_EQ (browser->getRecentTab()->getTable().getSelectedPreset(), path (machine.user ("Mine/Two.nvpreset")));

@@ -14,8 +14,8 @@
 namespace
 {
     using skelda::SavePresetComponent;
+    using testing_support::deliverPostedMessages;
     using testing_support::findChild;
-    using testing_support::runMessageLoop;
     using testing_support::waitFor;
 
     /** A folder nobody can write into, the superuser included (the immutable attribute); restored on destruction. */
@@ -106,13 +106,19 @@ namespace
         void type (juce::TextEditor& e, const juce::String& text)
         {
             e.setText (text, true);
-            runMessageLoop (20);
+            ASSERT_TRUE (deliverPostedMessages()) << e.getName();
         }
 
         void click (juce::Button& b)
         {
             b.triggerClick();
-            runMessageLoop (20);
+            ASSERT_TRUE (deliverPostedMessages()) << b.getName();
+        }
+
+        void pressReturn (juce::TextEditor& e)
+        {
+            e.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+            ASSERT_TRUE (deliverPostedMessages()) << e.getName();
         }
 
         void selectBank (const juce::File& folder)
@@ -270,8 +276,7 @@ namespace
         // With a bank selected: inside it; return in the panel's editor creates.
         click (button ("newBankButton"));
         type (panel.getNameEditor(), "Inner");
-        panel.getNameEditor().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        runMessageLoop (20);
+        pressReturn (panel.getNameEditor());
         EXPECT_TRUE (machine.user ("Fresh/Inner").isDirectory());
         ASSERT_TRUE (waitFor ([&] { return dialog->getBankTree().getSelectedFolder() == machine.user ("Fresh/Inner"); }));
         ASSERT_TRUE (waitFor ([&] { return panel.getHeight() == 0 && panel.getY() == 400; }));
@@ -325,15 +330,13 @@ namespace
         type (name, {});
         EXPECT_FALSE (button ("saveButton").isEnabled());
         click (button ("saveButton"));
-        name.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        runMessageLoop (20);
+        pressReturn (name);
         EXPECT_EQ (dialog->getState(), SavePresetComponent::formState);
         EXPECT_EQ (finished.count, 0);
 
         type (name, "Keyed");
         EXPECT_TRUE (button ("saveButton").isEnabled());
-        name.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        runMessageLoop (20);
+        pressReturn (name);
         EXPECT_TRUE (machine.user ("Bank/Keyed.nvpreset").existsAsFile());
         EXPECT_EQ (finished.count, 1);
     }

@@ -181,6 +181,7 @@ TEST_F (CheckerFixture, DestructionCutsASlowAnswerShort)
 
     // Correctness bound, not a speed measure: far under the five seconds the answer would take.
     EXPECT_LT (elapsed, std::chrono::milliseconds (2000));
-    testing_support::runMessageLoop (50);
+    // Whatever the checker posted before it went is delivered now, and must report nothing.
+    ASSERT_TRUE (testing_support::deliverPostedMessages());
     EXPECT_EQ (recorder.versionChecks, 0) << "nothing is reported after destruction";
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 
 using skelda::PluginEditor;
+using testing_support::deliverPostedMessages;
 using testing_support::EditorHarness;
 using testing_support::LocalHttpServer;
 using testing_support::runMessageLoop;
@@ -17,6 +18,14 @@ namespace
     constexpr juce::int64 never = std::numeric_limits<juce::int64>::min(), endOfTime = never + 1;
     const juce::String versionScript = "/releaseNotes/corvel/lastVersion.php", changeLogScript = "/releaseNotes/corvel/changeLogMac.php";
 
+    /** Counts the change logs the editors' checkers deliver, heard beside the editor. */
+    struct Reports : skelda::UpdateChecker::Listener
+    {
+        void versionCheckFinished (skelda::UpdateChecker*, bool, juce::int64) override {}
+        void changeLogReceived (skelda::UpdateChecker*, const juce::String&) override { ++changeLogs; }
+        int changeLogs = 0;
+    };
+
     struct UpdateEditor : testing::Test
     {
         UpdateEditor() : savedAddress (PluginEditor::releaseNotesURLForTests), savedClock (PluginEditor::clockForTests)
@@ -26,6 +35,7 @@ namespace
             PluginEditor::clockForTests = [this] { return now.load(); };
             // Opens without asking anything, so that a test can set the preferences first.
             h = std::make_unique<EditorHarness>();
+            h->onOpen = [this] (nv::corvel::CorvelEditor& e) { e.getUpdateChecker().addListener (&reports); };
         }
 
         ~UpdateEditor() override
@@ -56,18 +66,20 @@ namespace
             h->open();
         }
 
-        /** Until the opening's check has been reported, or a while to show that none runs. */
+        /** Until the opening's check has been reported. */
         bool waitForCheck()
         {
             return waitFor ([&] { return prefs().getLastVersionCheck() == now.load(); }, 8000);
         }
-        void waitLongerThanACheckTakes() { runMessageLoop (700); }
+        /** A checker that never started its thread has asked nothing and never will. */
+        bool startedNoCheck() { return ! h->editor->getUpdateChecker().isThreadRunning(); }
 
         const std::function<juce::String()> savedAddress;
         const std::function<juce::int64()> savedClock;
         LocalHttpServer server;
         juce::String releaseNotes;
         std::atomic<juce::int64> now { 1800000000000 };
+        Reports reports;
         std::unique_ptr<EditorHarness> h;
     };
 
@@ -146,10 +158,11 @@ TEST_F (UpdateEditor, AMissingOrEmptyChangeLogShowsNothing)
         serveVersion ("1.2.2", now - hour);
         server.setAnswer (changeLogScript, { 200, body, 0, {} });
         const auto before = server.getRequestCount (changeLogScript);
+        const auto logsBefore = reports.changeLogs;
         reopenAgainstServer();
 
         ASSERT_TRUE (waitFor ([&] { return server.getRequestCount (changeLogScript) > before; }, 8000)) << body;
-        waitLongerThanACheckTakes();
+        ASSERT_TRUE (waitFor ([&] { return reports.changeLogs > logsBefore; }, 8000)) << body << ": the answer did not reach the editor";
         EXPECT_FALSE (h->editor->isChangeLogPending()) << body;
         EXPECT_FALSE (h->editor->getChangeLogOverlay().isVisible()) << body;
         expectOthersEnabled (*h->editor, h->editor->getChangeLogOverlay(), true);
@@ -187,7 +200,11 @@ TEST_F (UpdateEditor, FetchesTheChangeLogForAFreshReleaseOrAfterAWeek)
         reopenAgainstServer();
 
         ASSERT_TRUE (waitForCheck()) << c.name;
-        waitLongerThanACheckTakes();
+
+        // The report that stored the check's time asked for the change log in the same call, or never will.
+        if (c.fetches)
+            ASSERT_TRUE (waitFor ([&] { return server.getRequestCount (changeLogScript) > before && h->editor->isChangeLogPending(); }, 8000)) << c.name;
+
         EXPECT_EQ (server.getRequestCount (changeLogScript) - before, c.fetches ? 1 : 0) << c.name;
         EXPECT_EQ (prefs().getLastChangeLogTime() == now, c.fetches) << c.name;
         EXPECT_EQ (h->editor->isChangeLogPending(), c.fetches) << c.name;
@@ -222,7 +239,7 @@ TEST_F (UpdateEditor, AsksAtMostOnceADay)
         if (c.asks)
             ASSERT_TRUE (waitForCheck()) << c.name;
         else
-            waitLongerThanACheckTakes();
+            ASSERT_TRUE (startedNoCheck()) << c.name;
 
         EXPECT_EQ (server.getRequestCount (versionScript) - before, c.asks ? 1 : 0) << c.name;
     }
@@ -234,7 +251,7 @@ TEST_F (UpdateEditor, AsksAtMostOnceADay)
     const auto afterCheck = server.getRequestCount (versionScript);
     now += hour;
     reopenAgainstServer();
-    waitLongerThanACheckTakes();
+    ASSERT_TRUE (startedNoCheck());
     EXPECT_EQ (server.getRequestCount (versionScript), afterCheck);
     now += day - hour;
     reopenAgainstServer();
@@ -249,7 +266,7 @@ TEST_F (UpdateEditor, TurnedOffItAsksNothing)
     EXPECT_EQ (pref ("checkVersionOnStartup"), "0");
     reopenAgainstServer();
     EXPECT_FALSE (h->editor->getCheckVersionOnStartup());
-    waitLongerThanACheckTakes();
+    ASSERT_TRUE (startedNoCheck());
     EXPECT_EQ (server.getTotalRequests(), 0);
     EXPECT_EQ (pref ("lastVersionCheck"), "") << "no check, no time";
 
@@ -281,7 +298,7 @@ TEST_F (UpdateEditor, ClosingDuringASlowAnswerReturnsAtOnce)
 
     // A correctness bound, not a speed measure: the answer would take five seconds.
     EXPECT_LT (elapsed, std::chrono::milliseconds (2000));
-    runMessageLoop (50);
+    ASSERT_TRUE (deliverPostedMessages());
     EXPECT_EQ (pref ("lastVersionCheck"), "") << "an interrupted check reports nothing";
 }
 

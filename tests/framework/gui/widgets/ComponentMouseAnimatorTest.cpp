@@ -2,6 +2,7 @@
 #include "framework/gui/widgets/AnimatedDrawableButton.h"
 #include "framework/gui/widgets/AnimatedTextButton.h"
 #include "framework/gui/widgets/PathButtonFactory.h"
+#include "support/gui/EditorHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,8 @@ TEST (ComponentMouseAnimator, TheTimerStopsWhenEveryPhaseIsDone)
     c.setVisible (true);
     EXPECT_EQ (animator.getPhase(), ComponentMouseAnimator::shown);
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+    ASSERT_TRUE (testing_support::waitFor ([&] { return animator.getPhase() == ComponentMouseAnimator::idle && ! animator.isAnimating(); }))
+        << "phase " << (int) animator.getPhase();
     EXPECT_EQ (animator.getPhase(), ComponentMouseAnimator::idle);
     EXPECT_FALSE (animator.isAnimating());
     EXPECT_EQ (animator.getClock (ComponentMouseAnimator::shown), 120);

@@ -159,7 +159,9 @@ TEST (TwoValueFaderTest, MovesBothParametersAndTheirLabels)
     fader.getLabel (0)->setText ("100", juce::sendNotificationSync);
     EXPECT_EQ (f.param ("hipassFreq").getValue(), 100.0);
     fader.getLabel (0)->setText ("250", juce::sendNotificationSync);
-    runMessageLoop (20);
+    // The slider tells of the typed value through the message queue.
+    ASSERT_TRUE (testing_support::waitFor ([&] { return f.param ("hipassFreq").getValue() == 250.0 && fader.getLabel (0)->getText() == "250 Hz"; }))
+        << fader.getLabel (0)->getText();
     EXPECT_EQ (f.param ("hipassFreq").getValue(), 250.0);
     EXPECT_EQ (fader.getLabel (0)->getText(), "250 Hz");
 }

@@ -55,7 +55,7 @@ TEST (ConfirmDialog, LaysOutTheQuestionAndCentresTheAnswers)
     dialog.addListener (&answer);
     first.triggerClick();
     second.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_TRUE (waitFor ([&] { return answer.answers.size() == 2; })) << answer.answers.size() << " answers";
     EXPECT_EQ (answer.answers, juce::Array<bool> ({ true, false }));
     EXPECT_TRUE (dialog.isVisible()) << "the dialog never closes itself";
     dialog.setLookAndFeel (nullptr);

@@ -100,10 +100,11 @@ namespace
             auto* nameEditor = dynamic_cast<juce::TextEditor*> (findChild (dialog, "nameEditor"));
             auto* saveButton = dynamic_cast<juce::Button*> (findChild (dialog, "saveButton"));
             ASSERT_TRUE (nameEditor != nullptr && saveButton != nullptr);
+            // Typing and the click reach the dialog through the message queue.
             nameEditor->setText (name, true);
-            runMessageLoop (20);
+            ASSERT_TRUE (deliverPostedMessages());
             saveButton->triggerClick();
-            runMessageLoop (50);
+            ASSERT_TRUE (deliverPostedMessages());
         }
 
         std::vector<float> frequencies()

@@ -24,7 +24,7 @@ namespace
         {
             const auto file = juce::File (CORVEL_SOURCE_DIR).getChildFile ("resources/presets").getChildFile (path);
             ASSERT_TRUE (processor.getPresetManager().loadPresetFile (file, nullptr)) << path;
-            runMessageLoop (100);
+            ASSERT_TRUE (waitFor ([this] { return showsCurrentState(); })) << "the editor did not follow the preset " << path;
             main().refresh();
         }
 
@@ -193,7 +193,9 @@ TEST (MainView, TheConstraintPanelMovesItsParametersWithHostGestures)
     auto& button = panel.getToggle().getButton();
     mouse.click (button, button.getLocalBounds().getCentre().toFloat());
     EXPECT_GT (f.param ("constraintActive").getValue(), 0.5);
-    runMessageLoop (100);
+    // The panel follows its switch on its timer.
+    ASSERT_TRUE (waitFor ([&] { return panel.getFrequencyKnob().isEnabled() && panel.getInharmonicityFader().isEnabled() && panel.getRelaxationFader().isEnabled(); }))
+        << "the constraint's controls stay disabled";
 
     for (const auto& [fader, id] : { std::pair { &panel.getFrequencyKnob(), "baseFreq" },
                                      std::pair { &panel.getInharmonicityFader(), "inharmonicity" },
@@ -229,11 +231,12 @@ TEST (MainView, BypassSwitchesDisableTheirFaders)
                                          std::pair { "bypassWetSignal", "wetWidget" } })
     {
         auto& widget = f.child (fader);
+        // The main view follows its bypasses on its timer.
         f.param (bypass).setValue (Param::fromHost, nullptr, 1.0);
-        runMessageLoop (100);
+        ASSERT_TRUE (waitFor ([&] { return ! widget.isEnabled(); })) << bypass;
         EXPECT_FALSE (widget.isEnabled()) << bypass;
         f.param (bypass).setValue (Param::fromHost, nullptr, 0.0);
-        runMessageLoop (100);
+        ASSERT_TRUE (waitFor ([&] { return widget.isEnabled(); })) << bypass;
         EXPECT_TRUE (widget.isEnabled()) << bypass;
     }
 }
@@ -302,6 +305,8 @@ TEST (MainView, AChangeOfGlowRedrawsTheGlowAlone)
             buffer.setSample (ch, i, random.nextFloat() - 0.5f);
 
     f.processor.processBlock (buffer, midi);
+    // The bars the load asked for may still wait for the window's next paint: drawn now, they are not counted later.
+    view.createComponentSnapshot (view.getLocalBounds());
     const auto bars = view.getStaticPaints();
 
     for (const auto show : { true, false })
