@@ -553,7 +553,7 @@ namespace skelda
             colour = colour.withMultipliedAlpha (0.4f);
 
         auto r = area.reduced (1);
-        const auto font = getPopupMenuFont();
+        const auto font = getPopupMenuFontFor (area.getHeight());
         const auto mark = r.removeFromLeft (r.getHeight()).toFloat();
 
         g.setColour (colour);
@@ -584,7 +584,7 @@ namespace skelda
 
     void SkeldaLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area, const juce::String& sectionName)
     {
-        g.setFont (boldFont.withHeight (getPopupMenuFont().getHeight()));
+        g.setFont (boldFont.withHeight (getPopupMenuFontFor (area.getHeight()).getHeight()));
         g.setColour (findColour (juce::PopupMenu::headerTextColourId));
         g.drawFittedText (sectionName, area.reduced (area.getHeight() / 2, 0), juce::Justification::bottomLeft, 1);
     }
@@ -594,9 +594,15 @@ namespace skelda
         return regularFont.withHeight (juce::jmax (11.0f, editorHeight / 35.0f));
     }
 
-    void SkeldaLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight, int& idealWidth, int& idealHeight)
+    juce::Font SkeldaLookAndFeel::getPopupMenuFontFor (int itemHeight)
     {
         const auto font = getPopupMenuFont();
+        return itemHeight > 0 ? font.withHeight (juce::jmin (font.getHeight(), (float) itemHeight / 1.3f)) : font;
+    }
+
+    void SkeldaLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight, int& idealWidth, int& idealHeight)
+    {
+        const auto font = getPopupMenuFontFor (standardMenuItemHeight);
 
         if (isSeparator)
         {

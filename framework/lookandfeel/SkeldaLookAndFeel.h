@@ -110,6 +110,9 @@ namespace skelda
         void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text, const juce::String& shortcutKeyText, const juce::Drawable* icon, const juce::Colour* textColour) override;
         void drawPopupMenuSectionHeader (juce::Graphics&, const juce::Rectangle<int>& area, const juce::String& sectionName) override;
         juce::Font getPopupMenuFont() override;
+        /** The menu font, made small enough for rows this high (none when not above 0): menus sized to a small
+            control keep their text inside their rows. */
+        juce::Font getPopupMenuFontFor (int itemHeight);
         void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight, int& idealWidth, int& idealHeight) override;
 
         void drawLabel (juce::Graphics&, juce::Label&) override;

@@ -28,7 +28,8 @@ namespace skelda
         juce::String languageOfLocale (const juce::String& locale)
         {
             const auto first = locale.upToFirstOccurrenceOf (":", false, false);
-            const auto end = first.indexOfAnyOf ("_.@");
+            // Regions come as "pt_BR" from the system and as "pt-BR" from users and some desktops.
+            const auto end = first.indexOfAnyOf ("_-.@");
             return (end >= 0 ? first.substring (0, end) : first).toLowerCase();
         }
 

@@ -47,6 +47,11 @@ namespace nv::corvel
         prefsTabIndex = holder.getSettingsTabs().getNumTabs();
         holder.getSettingsTabs().addTab (TRANS ("Preferences"), findColour (juce::ResizableWindow::backgroundColourId), prefsComponent.get(), false);
 
+        tipsComponent.addTip (TRANS ("Curves : Shift-click to add or to remove points from the selection. Right-click to open a context menu with a few options"), true);
+        tipsComponent.setFontFactor (0.06f);
+        tipsComponent.applyFont (juce::Font (0.1f));
+        holder.getSettingsTabs().addTab (TRANS ("Tips"), findColour (juce::ResizableWindow::backgroundColourId), &tipsComponent, false);
+
         addChildComponent (aboutBox);
         header->onLeftLogoClicked = [this] { showAbout(); };
         header->onRightLogoClicked = [this] { showAbout(); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/gui/editor/PluginEditor.h"
+#include "framework/gui/tips/TipsComponent.h"
 #include "framework/lookandfeel/ThemeColourTable.h"
 #include "plugin/gui/AboutComponent.h"
 #include "plugin/gui/CorvelLookAndFeel.h"
@@ -52,6 +53,7 @@ namespace nv::corvel
         CorvelLookAndFeel& getCorvelLookAndFeel() noexcept { return ownLookAndFeel; }
         CorvelMainComponent& getMainComponent() noexcept { return *mainComponent; }
         CorvelPrefsComp& getPrefsComponent() noexcept { return *prefsComponent; }
+        skelda::TipsComponent& getTipsComponent() noexcept { return tipsComponent; }
         nv::corvel::AboutComponent& getAboutComponent() noexcept { return aboutBox; }
 
         void paint (juce::Graphics& g) override;
@@ -71,6 +73,7 @@ namespace nv::corvel
         nv::corvel::AboutComponent aboutBox;
         std::unique_ptr<CorvelMainComponent> mainComponent;
         std::unique_ptr<CorvelPrefsComp> prefsComponent;
+        skelda::TipsComponent tipsComponent;
         Theme defaultTheme = Theme::dark, currentTheme = Theme::dark;
         bool hiResAllowed = true, onRetinaDisplay = false;
         int prefsTabIndex = 0;

@@ -49,11 +49,30 @@ namespace nv::corvel
         return (bold ? getBoldFont() : getRegularFont()).withHeight (juce::jmax (0.1f, 0.7f * scale * side));
     }
 
+    namespace
+    {
+        struct ToggleLayout
+        {
+            explicit ToggleLayout (int h) : textHeight (juce::roundToInt (0.7 * h)), tick (0.9f * (float) textHeight), textX (juce::roundToInt (1.3f * tick) + 4) {}
+            int textHeight;
+            float tick;
+            int textX;
+            static constexpr int rightMargin = 6;
+        };
+    } // namespace
+
+    int CorvelLookAndFeel::getToggleButtonWidth (const juce::Button& button, int height) const
+    {
+        const ToggleLayout layout (height);
+        return layout.textX + getRegularFont().withHeight ((float) layout.textHeight).getStringWidth (button.getButtonText()) + ToggleLayout::rightMargin + 1;
+    }
+
     void CorvelLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)
     {
         const auto h = button.getHeight();
-        const auto textHeight = juce::roundToInt (0.7 * h);
-        const auto t = 0.9f * (float) textHeight;
+        const ToggleLayout layout (h);
+        const auto textHeight = layout.textHeight;
+        const auto t = layout.tick;
         const bool enabled = isEnabledWithParents (button);
 
         drawTickBox (g, button, 4.0f, ((float) h - t) * 0.5f, t, t, button.getToggleState(), enabled, highlighted, down);
@@ -65,8 +84,8 @@ namespace nv::corvel
         g.setColour (enabled ? colour : colour.withMultipliedAlpha (0.5f));
         g.setFont (getRegularFont().withHeight ((float) textHeight));
 
-        const int x = juce::roundToInt (1.3f * t) + 4;
-        g.drawFittedText (button.getButtonText(), x, 0, button.getWidth() - x - 6, h, juce::Justification::centredLeft, 10);
+        const int x = layout.textX;
+        g.drawFittedText (button.getButtonText(), x, 0, button.getWidth() - x - ToggleLayout::rightMargin, h, juce::Justification::centredLeft, 10);
     }
 
     void CorvelLookAndFeel::drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging)

@@ -16,6 +16,8 @@ namespace nv::corvel
 
         juce::Font getLabelFont (juce::Label&) override;
         void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool highlighted, bool down) override;
+        /** The width that shows a toggle's box and whole text at this height, as drawToggleButton lays them out. */
+        int getToggleButtonWidth (const juce::Button& button, int height) const;
         void drawCornerResizer (juce::Graphics&, int w, int h, bool isMouseOver, bool isMouseDragging) override;
         juce::Font getPopupBubbleFont (skelda::PopupBubbleComponent&, juce::Component* target) override;
         juce::Font getPopupMenuFont() override;

@@ -264,11 +264,17 @@ namespace nv::corvel
 
         labels[2].setBounds (widthFader->getX(), widthFader->getY() - r (0.97f * (float) u), widthFader->getWidth(), juce::jmax (0, r (0.95f * (float) u)));
 
-        // Each toggle may take the width up to the next fader (or the view's edge): a longer word, in another language
-        // or at the smallest size, stays whole.
-        for (auto [toggleWidget, faderWidget, end] : { std::tuple { dryToggle, dryFader, wetFader->getX() }, std::tuple { wetToggle, wetFader, getWidth() } })
-            toggleWidget->setBounds (faderWidget->getX(), faderWidget->getY() - u, juce::jmax (0, r (2.25f * (float) u), end - faderWidget->getX()),
-                                     juce::jmax (0, u));
+        // Each toggle is as wide as its box and word need, so that a longer word in another language stays whole: the
+        // Wet toggle starts over its fader, or further left when its word needs the room before the view's edge; the
+        // Dry toggle ends a gap before it, so that their learn brackets never meet.
+        const auto* corvelLook = dynamic_cast<const CorvelLookAndFeel*> (&getLookAndFeel());
+        const auto wanted = [&] (skelda::Toggle* t) {
+            return juce::jmax (r (2.25f * (float) u), corvelLook != nullptr ? corvelLook->getToggleButtonWidth (t->getButton(), u) : 0);
+        };
+        const auto gap = juce::jmax (2, u / 4), toggleY = dryFader->getY() - u;
+        const auto wetX = juce::jmax (dryFader->getX() + r (2.25f * (float) u) + gap, juce::jmin (wetFader->getX(), getWidth() - gap - wanted (wetToggle)));
+        wetToggle->setBounds (wetX, toggleY, juce::jmax (0, juce::jmin (wanted (wetToggle), getWidth() - gap - wetX)), juce::jmax (0, u));
+        dryToggle->setBounds (dryFader->getX(), toggleY, juce::jmax (0, juce::jmin (wanted (dryToggle), wetX - gap - dryFader->getX())), juce::jmax (0, u));
 
         const auto L = r (0.8f * (float) u);
         const auto gapCentre = (dryFader->getRight() + wetFader->getX()) / 2;

@@ -21,6 +21,7 @@ namespace nv::corvel
         addAndMakeVisible (ringingLayer);
         addAndMakeVisible (*editor);
         addAndMakeVisible (caption);
+        curveButton.setButtonText (TRANS ("curve"));
         addAndMakeVisible (curveButton);
         curveButton.setLookAndFeel (&arrowLookAndFeel);
         curveButton.addListener (this);

@@ -153,7 +153,7 @@ namespace skelda
         {
             if (child != &changeLogOverlay && child->isEnabled())
             {
-                child->setEnabled (false);
+                setEnabledAndRepaint (*child, false);
                 disabledByChangeLog.add (child);
             }
         }
@@ -169,7 +169,7 @@ namespace skelda
         // Children disabled for another reason (a modal window) stay as they were.
         for (auto& child : disabledByChangeLog)
             if (child != nullptr)
-                child->setEnabled (true);
+                setEnabledAndRepaint (*child, true);
 
         disabledByChangeLog.clear();
     }

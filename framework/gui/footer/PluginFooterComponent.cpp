@@ -258,7 +258,9 @@ namespace skelda
     {
         // Rebuilt for new colours: what the user set on the old buttons carries over.
         const bool midiOn = midiSwitch != nullptr ? midiSwitch->getToggleState() : processor.isMidiEnabled();
-        const auto enabled = midiSwitch == nullptr || midiSwitch->isEnabled();
+        // Only a learn disables these buttons themselves; a window that disables the whole footer (a theme switch
+        // comes while the settings window is up) must not leave them disabled once it closes.
+        const auto enabled = ! editor.isMidiLearnMode();
 
         midiSwitch = makeIconButton (midiIcon(), "midiSwitch");
         midiSwitch->setClickingTogglesState (true);

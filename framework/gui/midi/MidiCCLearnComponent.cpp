@@ -26,9 +26,18 @@ namespace skelda
 
     MidiCCLearnComponent::~MidiCCLearnComponent()
     {
-        mapper->removeListener (this);
+        detach();
         clearButton.removeListener (this);
+    }
+
+    void MidiCCLearnComponent::detach()
+    {
         stopTimer();
+
+        if (mapper != nullptr)
+            mapper->removeListener (this);
+
+        mapper = nullptr;
     }
 
     juce::String MidiCCLearnComponent::makeLabelText (int controller)
@@ -56,7 +65,7 @@ namespace skelda
 
     void MidiCCLearnComponent::buttonClicked (juce::Button* button)
     {
-        if (button == &clearButton)
+        if (button == &clearButton && mapper != nullptr)
             mapper->removeMapping (paramId);
     }
 

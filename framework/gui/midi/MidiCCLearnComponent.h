@@ -36,6 +36,11 @@ namespace skelda
         juce::Button& getClearButton() noexcept { return clearButton; }
         juce::Label& getLabel() noexcept { return label; }
 
+        /** Stops listening to the mapper and touches it no more: JUCE deletes a closed panel later, when the mapper
+            may be gone with its processor. */
+        void detach();
+        bool isAttached() const noexcept { return mapper != nullptr; }
+
         /** Any thread: only stores the controller; the timer shows it. */
         void mappingChanged (ParamsMidiMapper* mapper, const juce::String& id, int controller) override;
         void buttonClicked (juce::Button*) override;

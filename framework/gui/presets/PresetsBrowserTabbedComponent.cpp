@@ -42,10 +42,13 @@ namespace skelda
 
         clearButton.setBounds (tools.removeFromRight (iconSize + 6).withSizeKeepingCentre (iconSize, iconSize));
         searchField.setBounds (tools.removeFromRight (fieldWidth).reduced (0, 3));
-        magnifier.setBounds (tools.removeFromRight (iconSize + 6).withSizeKeepingCentre (iconSize, iconSize));
+        const auto iconArea = tools.removeFromRight (iconSize + 6).withSizeKeepingCentre (iconSize, iconSize);
 
+        // A drawable is placed by its transform alone: bounds set over it would be moved by it again at each layout.
         if (auto* path = dynamic_cast<juce::DrawablePath*> (&magnifier))
-            path->setTransformToFit (magnifier.getBounds().toFloat(), juce::RectanglePlacement::centred);
+            path->setTransformToFit (iconArea.toFloat(), juce::RectanglePlacement::centred);
+        else
+            magnifier.setBounds (iconArea);
     }
 
     //==============================================================================

@@ -465,7 +465,8 @@ namespace skelda
     {
         hideRefusal();
 
-        if (event.mods.isPopupMenu())
+        // Control-click is the one-button way to the menu, on every system.
+        if (event.mods.isPopupMenu() || event.mods.isCtrlDown())
             showMenu (path);
         else
             manager.loadPresetFile (juce::File (path), undoManager);

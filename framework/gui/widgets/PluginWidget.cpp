@@ -126,6 +126,7 @@ namespace skelda
             return;
 
         auto panel = std::make_unique<MidiCCLearnComponent> (*midiMapper, params[0]->id);
+        learnPanel = panel.get();
 
         if (auto* hooks = dynamic_cast<SkeldaLookAndFeelMethods*> (&getLookAndFeel()))
             panel->setSize (hooks->getMidiLearnPanelWidth (*this), hooks->getMidiLearnPanelHeight (*this));
@@ -176,9 +177,14 @@ namespace skelda
         if (box == nullptr)
             return;
 
-        // The box is deleted later by its modal callback; end the learn now, as its deletion would have.
+        // JUCE's modal manager owns the box and deletes it later, when a host may have deleted the processor in this
+        // same turn of the message loop: its panel lets go of the mapper now. End the learn now, as the deletion would.
         box->removeComponentListener (this);
         callOutBox = nullptr;
+
+        if (auto* panel = learnPanel.getComponent())
+            panel->detach();
+
         box->exitModalState (0);
         box->setVisible (false);
         midiLearnPopupClosed();

@@ -8,6 +8,8 @@
 
 namespace skelda
 {
+    class MidiCCLearnComponent;
+
     /** Base of the controls that show and edit parameters: keeps control and parameter in step both ways through a
         flag the editor's refresh takes, and opens the MIDI learn panel when clicked in learn mode. */
     class PluginWidget : public juce::Component,
@@ -86,6 +88,7 @@ namespace skelda
         bool learnPopupOpen = false;
         // Typed as a plain component: by the time it tells its listeners it is being deleted it is no call-out box any more.
         juce::WeakReference<juce::Component> callOutBox;
+        juce::Component::SafePointer<MidiCCLearnComponent> learnPanel;
 
     private:
         void addParam (const juce::String& id);

@@ -129,12 +129,23 @@ namespace skelda
 
         const auto value = Fader::snapToZero (slider->getValueFromText (label->getText()), slider->getInterval());
 
-        if (index == 0 && value != slider->getMinValue())
-            slider->setMinValue (value, juce::sendNotificationAsync);
-        else if (index == 1 && value != slider->getMaxValue())
-            slider->setMaxValue (value, juce::sendNotificationAsync);
-        else
+        if (value == (index == 0 ? slider->getMinValue() : slider->getMaxValue()))
+        {
             refreshLabels();
+            return;
+        }
+
+        // A typed value is an edit of its own, as a drag is: one undo step inside one host gesture.
+        auto* param = thumbParam (index + 1);
+        undoManager->beginNewTransaction();
+        beginHostGesture (param);
+
+        if (index == 0)
+            slider->setMinValue (value, juce::sendNotificationSync);
+        else
+            slider->setMaxValue (value, juce::sendNotificationSync);
+
+        endHostGesture (param);
     }
 
     void TwoValueFader::resized()

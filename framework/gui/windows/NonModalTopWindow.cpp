@@ -84,6 +84,23 @@ namespace skelda
         enableOthers (true);
     }
 
+    namespace
+    {
+        void repaintTree (juce::Component& c)
+        {
+            c.repaint();
+
+            for (auto* child : c.getChildren())
+                repaintTree (*child);
+        }
+    } // namespace
+
+    void setEnabledAndRepaint (juce::Component& c, bool enabled)
+    {
+        c.setEnabled (enabled);
+        repaintTree (c);
+    }
+
     void NonModalTopWindow::enableOthers (bool enable)
     {
         auto* target = componentToDisable.get();
@@ -93,16 +110,16 @@ namespace skelda
 
         if (! target->isParentOf (this))
         {
-            target->setEnabled (enable);
+            setEnabledAndRepaint (*target, enable);
             return;
         }
 
         for (auto* child : target->getChildren())
         {
             if (enable)
-                child->setEnabled (true);
+                setEnabledAndRepaint (*child, true);
             else if (child != this && ! child->isParentOf (this) && child->getName() != "dialogWorkaroundTb")
-                child->setEnabled (false);
+                setEnabledAndRepaint (*child, false);
         }
     }
 

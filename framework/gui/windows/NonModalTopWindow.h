@@ -4,6 +4,11 @@
 
 namespace skelda
 {
+    /** Enables or disables a component and repaints it with everything inside: JUCE repaints nothing on an
+        enablement change, and children drawn from a cached picture would keep their old look until something else
+        repainted them. */
+    void setEnabledAndRepaint (juce::Component& c, bool enabled);
+
     /** A title-bar window that lives inside the editor (a plug-in's windows belong to the host). One with a component to
         disable makes the rest of that component inert while it shows, which is modal behaviour without a modal loop. */
     class NonModalTopWindow : public juce::DialogWindow, private juce::Timer

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 using namespace nv::corvel;
@@ -108,6 +109,26 @@ TEST_F (LocalisedStrings, EveryEntryOfEveryTableHasAValueAndAppearsOnce)
                                                                                       : code == "es"   ? "spanish"
                                                                                                        : "portuguese (br)"));
             EXPECT_EQ (table->getCountryCodes(), juce::StringArray (code));
+        }
+    }
+}
+
+// A value equal to its English key is a text left untranslated, but for words these languages write the same.
+TEST_F (LocalisedStrings, NoOtherLanguageLeavesATextInEnglish)
+{
+    const std::map<juce::String, juce::StringArray> sameInEnglish { { "fr", { "MIDI", "OK", "ok", "Description", "Gains", "Notes" } },
+                                                                    { "es", { "MIDI" } },
+                                                                    { "pt", { "MIDI", "OK", "ok" } } };
+
+    for (const auto& [code, allowed] : sameInEnglish)
+    {
+        for (const auto& bytes : { skelda::LocalisedStringsManager::getFrameworkTable (code), CorvelLocalisedStringsManager::getProductTable (code) })
+        {
+            const auto table = skelda::LocalisedStringsManager::parseTable (bytes.getData(), bytes.getSize(), false);
+            const auto& mappings = table->getMappings();
+
+            for (const auto& key : mappings.getAllKeys())
+                EXPECT_TRUE (mappings[key] != key || allowed.contains (key)) << code << " leaves \"" << key << "\" in English";
         }
     }
 }

@@ -53,6 +53,7 @@ TEST_F (GlobalPreferencesFile, FreshMachineGivesSystemLanguageAndBuiltInDefaults
 
     const std::vector<Case> cases = {
         { locale ({}, {}, {}, "fr_FR.UTF-8"), "fr" },
+        { locale ({}, {}, {}, "pt-BR"), "pt" }, // a region written with a hyphen
         { locale ("pt_BR:en_GB", "es_ES.UTF-8", {}, "fr_FR"), "pt" },
         { locale ("", "es_ES@euro", "fr_FR", "fr_FR"), "es" },
         { locale ({}, {}, "fre", "es_ES"), "fr" },

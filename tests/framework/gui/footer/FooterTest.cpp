@@ -1,6 +1,8 @@
 // The footer through its real buttons and menu: the MIDI switch and channel, learn mode, MIDI presets.
 #include "support/gui/EditorHarness.h"
 
+#include "plugin/gui/CorvelPrefsComp.h"
+
 using namespace nv::corvel;
 
 using namespace testing_support;
@@ -256,6 +258,27 @@ TEST_F (FooterFixture, SaveAsBrowseFreezerAndPreferencesOpenTheirWindows)
     footer().onPreferencesClicked = [&] { ++preferences; };
     click (*buttons().preferences);
     EXPECT_EQ (preferences, 1);
+}
+
+// The settings window disables the footer while it is up; a theme chosen there rebuilt the icon buttons with that
+// disabled state as their own, and they stayed dead once it closed.
+TEST_F (FooterFixture, ItsButtonsWorkAgainAfterAThemeChosenInTheSettingsWindow)
+{
+    auto& windows = editor->getWindowsHolder();
+    windows.showSettingsWindow (true, 0);
+    ASSERT_FALSE (buttons().preferences->isEnabled()) << "the settings window disables the footer while it is up";
+
+    auto& themes = editor->getPrefsComponent().getCurrentThemeBox();
+    themes.setSelectedItemIndex (themes.getSelectedItemIndex() == 0 ? 1 : 0, juce::sendNotificationSync);
+    windows.showSettingsWindow (false, 0);
+
+    for (auto* b : { buttons().midiSwitch, buttons().freezer, buttons().preferences })
+        EXPECT_TRUE (b->isEnabled()) << b->getName();
+
+    int preferences = 0;
+    footer().onPreferencesClicked = [&] { ++preferences; };
+    click (*buttons().preferences);
+    EXPECT_EQ (preferences, 1) << "the way back to the preferences";
 }
 
 TEST_F (FooterFixture, ButtonsKeepTheirSideAndTheMenuShrinksInANarrowFooter)

@@ -119,3 +119,38 @@ TEST (PopupMenuFont, ScalesWithTheEditorHeightAboveAFloor)
         EXPECT_FLOAT_EQ (framework.getPopupMenuFont().getHeight(), c.frameworkHeight) << c.editorHeight;
     }
 }
+
+// A menu shown with rows smaller than the editor's menu font (the footer's MIDI menu, a preference's list) draws its
+// text inside each row: ink above or below the row would overlap the neighbouring items.
+TEST (PopupMenuFont, TextStaysInsideRowsSmallerThanTheFont)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    CorvelLookAndFeel lnf;
+    lnf.setEditorSize (1000, 1000);
+
+    for (const auto rowHeight : { 12, 16, 40 })
+    {
+        juce::Image image (juce::Image::ARGB, 400, 3 * rowHeight, true);
+        const juce::Rectangle<int> row (0, rowHeight, 400, rowHeight);
+        {
+            juce::Graphics g (image);
+            const auto ink = juce::Colours::white;
+            lnf.drawPopupMenuItem (g, row, false, true, false, false, false, "Glyph Height Jj", {}, nullptr, &ink);
+        }
+
+        int outside = 0, inside = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 0)
+                    ++(row.contains (x, y) ? inside : outside);
+
+        EXPECT_GT (inside, 0) << rowHeight;
+        EXPECT_EQ (outside, 0) << "rows of " << rowHeight << " px";
+
+        int width = 0, height = 0;
+        lnf.getIdealPopupMenuItemSize ("Glyph Height Jj", false, rowHeight, width, height);
+        EXPECT_EQ (height, rowHeight);
+        EXPECT_LE (lnf.getPopupMenuFontFor (rowHeight).getHeight(), (float) rowHeight / 1.3f + 1.0e-4f);
+    }
+}

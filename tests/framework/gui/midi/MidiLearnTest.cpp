@@ -169,8 +169,23 @@ TEST (MidiLearnWidgetTest, ClosingOrDeletingTheWidgetEndsItsLearn)
         EXPECT_EQ (f.processor.getLearningParam(), nullptr) << (deleteWidget ? "deleted" : "closed");
         // The box is deleted after it leaves its modal state, through the message queue.
         ASSERT_TRUE (waitFor ([&] { return MidiLearnWidgetTest::findPanel (f.window) == nullptr; })) << (deleteWidget ? "deleted" : "closed");
-        EXPECT_EQ (MidiLearnWidgetTest::findPanel (f.window), nullptr);
     }
+}
+
+// A host may delete the editor and then the processor in one turn of the message loop. The panel, which JUCE deletes
+// later, must have let go of the mapper by then (AddressSanitizer reports a late unregistering as a use after free).
+TEST (MidiLearnWidgetTest, AnOpenPanelLetsGoOfTheMapperWhenItsWidgetGoes)
+{
+    auto f = std::make_unique<MidiLearnWidgetTest>();
+    auto& fader = f->learnModeFader ("dry");
+    f->click (fader, { 100.0f, 15.0f });
+    const juce::Component::SafePointer<MidiCCLearnComponent> panel (f->panelOf (fader));
+    ASSERT_NE (panel, nullptr);
+
+    f->widgets.clear();
+    ASSERT_NE (panel, nullptr) << "JUCE deletes the panel later";
+    EXPECT_FALSE (panel->isAttached());
+    f.reset(); // the window, the processor and JUCE itself, before any message is delivered: the panel goes last
 }
 
 TEST (MidiLearnWidgetTest, AMidiLearnPanelFollowsALearnedController)

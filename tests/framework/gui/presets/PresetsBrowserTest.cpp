@@ -111,6 +111,33 @@ TEST_F (PresetsBrowserTest, ShowsATabPerRootHoldingPresetsThenRecent)
     }
 }
 
+// The magnifier drawn left of the search field stays there through tab switches and new sizes (it used to vanish
+// after the first switch: a second layout moved it by its own transform).
+TEST_F (PresetsBrowserTest, TheMagnifierStaysBesideTheSearchFieldThroughTabSwitches)
+{
+    writeFactoryAndUser();
+    open();
+    auto* magnifier = dynamic_cast<juce::DrawablePath*> (testing_support::findChild (*browser, "presetsSearchIcon"));
+    ASSERT_NE (magnifier, nullptr);
+    const auto drawn = [&] { return browser->getLocalArea (magnifier, magnifier->getDrawableBounds()).toNearestInt(); };
+    const auto field = browser->getSearchField().getBounds();
+    const auto first = drawn();
+    EXPECT_FALSE (first.isEmpty());
+    EXPECT_LE (first.getRight(), field.getX());
+    EXPECT_GE (first.getX(), field.getX() - 2 * first.getWidth());
+    EXPECT_TRUE (first.getY() >= 0 && first.getBottom() <= browser->getTabBarDepth()) << first.toString();
+
+    for (int i = 0; i < 2 * browser->getNumTabs(); ++i)
+    {
+        browser->setCurrentTabIndex ((browser->getCurrentTabIndex() + 1) % browser->getNumTabs());
+        EXPECT_EQ (drawn(), first) << "after switching to " << browser->getCurrentTabName();
+    }
+
+    browser->setSize (600, 400);
+    browser->setSize (800, 500);
+    EXPECT_EQ (drawn(), first) << "after two new sizes";
+}
+
 TEST_F (PresetsBrowserTest, SavingTheFirstUserPresetAddsTheUserTabBeforeRecent)
 {
     writeFactoryAndUser (false);
@@ -371,6 +398,18 @@ TEST_F (PresetsBrowserTest, AClickLoadsThePresetUndoablyAndShowsItsInformation)
     ASSERT_TRUE (machine.undo.undo());
     EXPECT_DOUBLE_EQ (machine.gain(), 10.0);
     EXPECT_EQ (machine.manager->getCurrentPreset(), path (machine.factory ("Bass/Deep.nvpreset")));
+
+    // Control-click opens the row's menu, as a right click does, and loads nothing.
+    cell = table.getTableListBox().getCellComponent (skelda::PresetsTableModel::nameColumnId, row);
+    ASSERT_NE (cell, nullptr);
+    const auto centre = cell->getLocalBounds().getCentre().toFloat();
+    // JUCE reads the keys from its record of the keyboard, not from the mouse event.
+    const auto keys = juce::ModifierKeys::currentModifiers;
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
+    mouse.click (*cell, centre);
+    juce::ModifierKeys::currentModifiers = keys;
+    EXPECT_DOUBLE_EQ (machine.gain(), 10.0) << "a control-click loaded the preset";
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "a control-click opened no menu";
 
     // Return loads the selected row the same way.
     ASSERT_TRUE (table.selectPreset (path (machine.factory ("Bass/Round.nvpreset"))));

@@ -159,9 +159,34 @@ TEST (TwoValueFaderTest, MovesBothParametersAndTheirLabels)
     fader.getLabel (0)->setText ("100", juce::sendNotificationSync);
     EXPECT_EQ (f.param ("hipassFreq").getValue(), 100.0);
     fader.getLabel (0)->setText ("250", juce::sendNotificationSync);
-    // The slider tells of the typed value through the message queue.
-    ASSERT_TRUE (testing_support::waitFor ([&] { return f.param ("hipassFreq").getValue() == 250.0 && fader.getLabel (0)->getText() == "250 Hz"; }))
-        << fader.getLabel (0)->getText();
     EXPECT_EQ (f.param ("hipassFreq").getValue(), 250.0);
     EXPECT_EQ (fader.getLabel (0)->getText(), "250 Hz");
+}
+
+// Typing a cut-off is an edit as a drag is: one undo step and one host gesture each, on that thumb's parameter alone.
+TEST (TwoValueFaderTest, EachTypedValueIsOneUndoStepAndOneHostGesture)
+{
+    WidgetFixture f;
+    auto& fader = f.add (new skelda::TwoValueFader (f.processor, "hipassFreq", "lowpassFreq", juce::Slider::TwoValueHorizontal), { 20, 20, 300, 60 });
+    auto& undo = f.processor.getUndoManager();
+    undo.clearUndoHistory();
+    GestureCounter gestures;
+    f.processor.addListener (&gestures);
+
+    fader.getLabel (0)->setText ("250", juce::sendNotificationSync);
+    fader.getLabel (1)->setText ("8000", juce::sendNotificationSync);
+    fader.getLabel (1)->setText ("8000", juce::sendNotificationSync); // the value it has: no edit
+    f.processor.removeListener (&gestures);
+
+    const juce::Array<int> both { f.hostIndex ("hipassFreq"), f.hostIndex ("lowpassFreq") };
+    EXPECT_EQ (gestures.begins, both);
+    EXPECT_EQ (gestures.ends, both);
+    EXPECT_EQ (f.param ("lowpassFreq").getValue(), 8000.0);
+
+    ASSERT_TRUE (undo.undo());
+    EXPECT_EQ (f.param ("lowpassFreq").getValue(), 20000.0);
+    EXPECT_EQ (f.param ("hipassFreq").getValue(), 250.0) << "one step undoes one typed value";
+    ASSERT_TRUE (undo.undo());
+    EXPECT_EQ (f.param ("hipassFreq").getValue(), 20.0);
+    EXPECT_FALSE (undo.canUndo());
 }

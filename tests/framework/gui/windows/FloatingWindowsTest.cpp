@@ -101,6 +101,39 @@ TEST (FloatingWindows, OnlyTheSettingsAndUpdateWindowsDisableTheRestOfTheEditor)
     EXPECT_TRUE (main.isEnabled());
 }
 
+// JUCE repaints nothing when a component is enabled or disabled, and a child drawn from a cached picture kept its
+// dimmed look after the settings window closed, until something else repainted it.
+TEST (FloatingWindows, WhatTheSettingsWindowDisabledIsDrawnAgainEachTimeCachedPicturesIncluded)
+{
+    struct Probe : juce::Component
+    {
+        void paint (juce::Graphics& g) override
+        {
+            drawnEnabled = isEnabled();
+            g.fillAll (drawnEnabled ? juce::Colours::red : juce::Colours::grey);
+        }
+        std::atomic<bool> drawnEnabled { false };
+    };
+
+    EditorHarness h;
+    auto& holder = h.editor->getWindowsHolder();
+    Probe probe;
+    probe.setBufferedToImage (true);
+    h.editor->getMainComponent().addAndMakeVisible (probe);
+    probe.setBounds (0, 0, 24, 24);
+    ASSERT_TRUE (waitFor ([&] { return probe.drawnEnabled.load(); }));
+
+    for (int round = 0; round < 2; ++round)
+    {
+        holder.showSettingsWindow (true, 0);
+        EXPECT_TRUE (waitFor ([&] { return ! probe.drawnEnabled; })) << "not drawn disabled, round " << round;
+        holder.showSettingsWindow (false, 0);
+        EXPECT_TRUE (waitFor ([&] { return probe.drawnEnabled.load(); })) << "still drawn disabled after the window closed, round " << round;
+    }
+
+    h.editor->getMainComponent().removeChildComponent (&probe);
+}
+
 TEST (FloatingWindows, AWindowStepsAsideWhileTheHostIsInTheBackground)
 {
     HostActivity host;

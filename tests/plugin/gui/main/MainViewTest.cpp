@@ -1,3 +1,4 @@
+#include "framework/gui/widgets/Toggle.h"
 #include "framework/lookandfeel/SkeldaColourIds.h"
 #include "plugin/gui/CorvelMainComponent.h"
 #include "plugin/gui/FrequencyAxis.h"
@@ -369,4 +370,35 @@ TEST (MainView, TheNotesSwitchTunesFromNotesAndShowsTheNote)
 
     f.processor.setNoteTuningEnabled (false);
     EXPECT_TRUE (waitFor ([&] { return ! button.getToggleState() && panel.getNoteLabel().getText().isEmpty(); }));
+}
+
+// The Dry and Wet toggles stay inside the view and apart, their boxes and words whole where the room allows, in every
+// language and at the smallest, default and largest sizes (the Wet box once ran past the editor's right edge).
+TEST (MainView, TheOutputTogglesStayInsideTheViewAndApart)
+{
+    MainView f;
+
+    for (const auto* language : { "en", "fr", "es", "pt" })
+    {
+        f.processor.getLocalisedStringsManager().setLanguage (language);
+        f.close();
+        f.open();
+
+        for (const auto width : { 300, 640, 1000 })
+        {
+            f.editor->setSize (width, juce::roundToInt (width * 670.0 / 640.0));
+            auto& dry = dynamic_cast<skelda::Toggle&> (f.child ("bypassDrySignalWidget"));
+            auto& wet = dynamic_cast<skelda::Toggle&> (f.child ("bypassWetSignalWidget"));
+            const auto where = juce::String (language) + " at " + juce::String (f.editor->getWidth()) + " wide";
+
+            EXPECT_LT (wet.getRight(), f.main().getWidth()) << where;
+            EXPECT_LT (dry.getRight(), wet.getX()) << where;
+
+            if (width >= 640)
+                for (auto* t : { &dry, &wet })
+                    EXPECT_GE (t->getWidth(), f.editor->getCorvelLookAndFeel().getToggleButtonWidth (t->getButton(), t->getHeight())) << where << ": " << t->getButton().getButtonText();
+        }
+    }
+
+    f.processor.getLocalisedStringsManager().setLanguage ("en");
 }

@@ -76,6 +76,35 @@ TEST (PreferencesPanel, IsTheFirstSettingsTabAndShowsTheEditorsFlags)
     h.processor.getLocalisedStringsManager().setLanguage ("en");
 }
 
+// The settings window's second tab: the framework's six tips after the curves tip, in the editor's language, its
+// font following the tab's height.
+TEST (PreferencesPanel, TheTipsTabFollowsItWithTheCurvesTipFirst)
+{
+    EditorHarness h;
+
+    for (const auto& [language, title, curvesTip] : { std::tuple { "en", "Tips", "Curves : Shift-click" }, std::tuple { "fr", "Astuces", "Courbes : Maj-clic" } })
+    {
+        h.processor.getLocalisedStringsManager().setLanguage (language);
+        h.close();
+        h.open();
+        openPreferences (h);
+
+        auto& tabs = h.editor->getWindowsHolder().getSettingsTabs();
+        auto& tips = h.editor->getTipsComponent();
+        ASSERT_EQ (tabs.getNumTabs(), 2) << language;
+        EXPECT_EQ (tabs.getTabNames()[1], title) << language;
+        EXPECT_EQ (tips.getTips().size(), 7) << language;
+        EXPECT_TRUE (tips.getTips()[0].startsWith (juce::String::fromUTF8 (curvesTip))) << tips.getTips()[0];
+
+        tabs.setCurrentTabIndex (1);
+        ASSERT_TRUE (tips.isShowing()) << language;
+        EXPECT_GT (tips.getHeight(), 0);
+        EXPECT_FLOAT_EQ (tips.getDisplay().getTextEditor().getFont().getHeight(), (float) juce::roundToInt (0.06f * (float) tips.getHeight())) << language;
+    }
+
+    h.processor.getLocalisedStringsManager().setLanguage ("en");
+}
+
 TEST (PreferencesPanel, DefaultThemeWaitsForTheNextEditorWhileCurrentThemeSwitchesAtOnce)
 {
     EditorHarness h;
