@@ -5,11 +5,11 @@ OUT ?= out
 PACKAGES = build-essential cmake pkg-config ccache juce-modules-source libhwy-dev \
            libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev libflac-dev libvorbis-dev libogg-dev libexpat1-dev \
            lv2-dev lilv-utils lintian sordi clang-14 libclang-rt-14-dev llvm-14 libfuzzer-14-dev \
-           ardour xvfb openbox jalv jackd2 x11-utils xdotool imagemagick python3 clang-format
+           ardour xvfb openbox jalv jackd2 x11-utils xdotool imagemagick python3 clang-format stress-ng
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: deps configure build demo install install-content deb check test asan-build test-asan test-tsan fuzz bench clean \
-        screenshots format format-check
+        screenshots format format-check test-loaded
 
 # Fresh clones at any path share the compiler cache.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -120,6 +120,18 @@ test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) $(SANITIZED) -DCORVEL_SANITIZE=thread
 	cmake --build $(TSAN_BUILD) -j$(JOBS) --target corvel_tests
 	$(TSAN_ENV) $(TSAN_BUILD)/tests/corvel_tests
+
+# The suite on a busy machine, as CI machines are: the normal suite and the GUI tests under AddressSanitizer,
+# LOADED_RUNS times in a row while stress-ng keeps every core busy. Stops at the first failure.
+LOADED_RUNS ?= 3
+test-loaded: build asan-build
+	@stress-ng --cpu $(JOBS) --quiet & load=$$!; trap "kill $$load" EXIT; \
+	for i in $$(seq $(LOADED_RUNS)); do \
+		echo "== loaded run $$i of $(LOADED_RUNS): normal suite"; \
+		(cd $(BUILD) && ctest --output-on-failure -j$(JOBS)) || exit 1; \
+		echo "== loaded run $$i of $(LOADED_RUNS): GUI tests under AddressSanitizer"; \
+		$(ASAN_ENV) tests/host/with-xvfb.sh $(ASAN_BUILD)/tests/corvel_gui_tests || exit 1; \
+	done
 
 # New inputs go to a scratch corpus in the build folder; a crash leaves its input in $(ASAN_BUILD)/fuzz-crashes/:
 # mend the fault, then commit the input to fuzz/regressions/<target>/, which the normal test run replays.

@@ -9,6 +9,7 @@ Usage (on an X display with a window manager, see tests/host/with-xvfb.sh):
 
 import importlib.util
 import os
+import subprocess
 import sys
 import time
 
@@ -40,8 +41,15 @@ def measure(folder, uri, preset, size, show_ringing, with_editor):
         if s.run(["jack_wait", "-w", "-t", "10"]).returncode != 0:
             raise jalv_session.Failure("JACK server did not start:\n" + s.log("jackd"))
 
-        host = ["jalv.gtk3"] if with_editor else ["jalv"]
-        jalv = s.start("jalv", host + ["--jack-name", s.client, "--exact-jack-name", uri])
+        # The console host takes only short options.
+        host = ["jalv.gtk3", "--jack-name", s.client, "--exact-jack-name"] if with_editor else ["jalv", "-n", s.client, "-x"]
+        if with_editor:
+            jalv = s.start("jalv", host + [uri])
+        else:
+            # The console host reads commands from its input and quits at its end: keep it open.
+            log = s.temp + "/jalv.log"
+            jalv = subprocess.Popen(host + [uri], env=s.env, stdin=subprocess.PIPE, stdout=open(log, "w"), stderr=subprocess.STDOUT)
+            s.processes.append(("jalv", jalv, log))
         if with_editor:
             jalv_session.wait_for('window named "Corvel"', jalv_session.corvel_windows, jalv_session.WINDOW_TIMEOUT,
                                   [("jalv", jalv), ("jackd", jackd)])
