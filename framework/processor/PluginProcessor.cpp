@@ -252,7 +252,14 @@ namespace skelda
 
     void PluginProcessor::setCurrentProgram (int index)
     {
-        if (presetManager != nullptr)
+        if (presetManager == nullptr)
+            return;
+
+        // JUCE's LV2 wrapper calls this only to apply a host preset of the bundle, whose programs are the factory
+        // library as it was built: the user's presets, first in the host-visible list, would shift the index.
+        if (wrapperType == wrapperType_LV2)
+            presetManager->setCurrentFactoryProgram (index);
+        else
             presetManager->setCurrentProgram (index);
     }
 

@@ -817,6 +817,31 @@ namespace skelda
         juce::MessageManager::callAsync (std::move (load));
     }
 
+    void PresetFileManager::setCurrentFactoryProgram (int factoryIndex)
+    {
+        juce::String path;
+        {
+            const juce::ScopedLock sl (listLock);
+            path = factoryPresets[factoryIndex];
+        }
+
+        if (path.isEmpty())
+            return;
+
+        auto load = [weak = weakThis, path] {
+            if (auto* manager = weak.get())
+            {
+                manager->lastProgramIndex.store (manager->getProgramIndex (path));
+                manager->loadPresetFile (juce::File (path), nullptr);
+            }
+        };
+
+        if (messageThread.isCurrent())
+            load();
+        else
+            juce::MessageManager::callAsync (std::move (load));
+    }
+
     void PresetFileManager::applyProgram (int index)
     {
         if (index == lastProgramIndex.load())

@@ -131,6 +131,10 @@ namespace skelda
         /** From another thread the load is posted to the message thread. Ignored during the first second and for
             the index last set. */
         void setCurrentProgram (int index);
+        /** A preset of the factory library by its index there, as a host's preset from the LV2 bundle names it (the
+            bundle lists the factory library alone, whatever the user's holds). Loads at any time, the first second
+            included: LV2 hosts send no program of their own at load. From another thread the load is posted. */
+        void setCurrentFactoryProgram (int factoryIndex);
         juce::String getProgramName (int index) const;
         /** -1 when the path is not in the list. */
         int getProgramIndex (const juce::String& path) const;

@@ -277,3 +277,37 @@ TEST (HostState, ANewInstanceWithADefaultPresetEqualsOneThatLoadedThePresetByHan
     byHand.getPresetManager().setDefaultPreset ({});
     user.deleteRecursively();
 }
+
+// In the LV2 wrapper a program is a host preset of the bundle, which lists the factory library alone: with a preset of
+// the user's in the library, the host's "Hollow Log" still loads "Hollow Log", at once.
+TEST (HostState, AnLv2HostPresetLoadsTheFactoryPresetOfThatPlaceWhateverTheUserHolds)
+{
+    const auto source = juce::File (CORVEL_SOURCE_DIR).getChildFile ("resources/presets");
+    const auto user = skelda::PlatformPaths::getUserDataFolder().getChildFile ("Nuvara/Corvel");
+    const auto factoryBank = skelda::PlatformPaths::getSystemDataFolder().getChildFile ("Nuvara/Corvel/presets/Woods and Membranes");
+    ASSERT_TRUE (user.getChildFile ("presets/Mine").createDirectory() && factoryBank.createDirectory());
+    ASSERT_TRUE (source.getChildFile ("Metals and Bells/Church Bell.nvpreset").copyFileTo (user.getChildFile ("presets/Mine/A Mine.nvpreset")));
+
+    for (const auto* name : { "Cardboard Box.nvpreset", "Hollow Log.nvpreset" })
+        ASSERT_TRUE (source.getChildFile ("Woods and Membranes").getChildFile (name).copyFileTo (factoryBank.getChildFile (name)));
+
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2);
+    CorvelProcessor lv2;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+    auto& presets = lv2.getPresetManager();
+    const auto factory = presets.getFactoryPresets();
+    int index = -1;
+
+    for (int i = 0; i < factory.size(); ++i)
+        if (juce::File (factory[i]).getFileNameWithoutExtension() == "Hollow Log")
+            index = i;
+
+    ASSERT_GE (index, 0) << "the factory library holds Hollow Log";
+    ASSERT_EQ (presets.getProgramName (0), "A Mine") << "the user's preset comes first in the host-visible list";
+
+    lv2.setCurrentProgram (index);
+    EXPECT_EQ (juce::File (presets.getCurrentPreset()).getFileNameWithoutExtension(), "Hollow Log");
+    user.deleteRecursively();
+    factoryBank.getParentDirectory().deleteRecursively();
+}

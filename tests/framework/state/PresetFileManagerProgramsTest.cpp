@@ -179,6 +179,31 @@ TEST_F (PresetFiles, SetCurrentProgramWaitsOutTheFirstSecondAndIgnoresTheSameInd
     EXPECT_EQ (m.getCurrentPreset(), factory ("F.nvpreset").getFullPathName());
 }
 
+// A host preset of the LV2 bundle names a factory preset by its place in the factory library: the user's presets,
+// first in the program list, must not shift it, and the first second's rule is for hosts that send programs unasked.
+TEST_F (PresetFiles, AFactoryProgramIsCountedInTheFactoryLibraryAndLoadsAtOnce)
+{
+    writePreset (user ("Bank/U.nvpreset"), 1.0);
+    writePreset (factory ("F1.nvpreset"), 2.0);
+    writePreset (factory ("F2.nvpreset"), 3.0);
+    auto& m = open();
+
+    struct Case
+    {
+        int factoryIndex;
+        const char* expected; // nullptr for what was current before
+    };
+
+    for (const auto& c : { Case { 1, "F2.nvpreset" }, Case { 0, "F1.nvpreset" }, Case { 2, nullptr }, Case { -1, nullptr } })
+    {
+        const auto before = m.getCurrentPreset();
+        m.setCurrentFactoryProgram (c.factoryIndex);
+        EXPECT_EQ (m.getCurrentPreset(), c.expected == nullptr ? before : factory (c.expected).getFullPathName()) << c.factoryIndex;
+    }
+
+    EXPECT_EQ (m.getCurrentProgram(), 1) << "the host-visible list still puts the user's preset first";
+}
+
 TEST_F (PresetFiles, HostThreadsReachTheMessageThreadForProgramsAndDirtyNotices)
 {
     writePreset (user ("Bank/U.nvpreset"), 1.0);

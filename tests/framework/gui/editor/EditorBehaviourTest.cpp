@@ -169,9 +169,9 @@ TEST (Editor, TheHostGoingToTheBackgroundClosesAnOpenLearnPanel)
     h.editor->setMidiLearnMode (true);
     auto& widget = h.child ("masterDecayWidget");
     h.mouse().click (widget, widget.getLocalBounds().getCentre().toFloat());
-    runMessageLoop (50);
     auto* fader = dynamic_cast<skelda::PluginWidget*> (&widget);
-    ASSERT_TRUE (fader != nullptr && fader->isLearnPopupOpen()) << "a click in learn mode opens the learn panel";
+    ASSERT_NE (fader, nullptr);
+    ASSERT_TRUE (waitFor ([&] { return fader->isLearnPopupOpen(); })) << "a click in learn mode opens the learn panel";
     EXPECT_EQ (h.processor.getLearningParam(), h.processor.getParams().masterDecay);
 
     active = false;

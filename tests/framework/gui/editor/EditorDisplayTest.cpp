@@ -47,8 +47,7 @@ TEST (EditorDisplay, AnOpenMenuClosesWhenTheHostGoesToTheBackground)
     const auto countWindows = [&] { return juce::Desktop::getInstance().getNumComponents() + h.editor->getNumChildComponents(); };
     const auto windowsBefore = countWindows();
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&h.editor->getHeader()), [&] (int r) { result = r; });
-    runMessageLoop (100);
-    ASSERT_EQ (countWindows(), windowsBefore + 1) << "the menu is up; result " << result;
+    ASSERT_TRUE (waitFor ([&] { return countWindows() == windowsBefore + 1; })) << "the menu is not up; result " << result;
     EXPECT_EQ (result, -1);
 
     active = false;

@@ -148,7 +148,7 @@ TEST_F (FreezerPanel, TickingWidthFreezesItThroughPresetLoadsAndClearAllUnticksE
 
     const auto preset = juce::File (CORVEL_SOURCE_DIR).getChildFile ("resources/presets/Metals and Bells/Church Bell.nvpreset");
     ASSERT_TRUE (processor.getPresetManager().loadPresetFile (preset, nullptr));
-    runMessageLoop (50);
+    ASSERT_TRUE (testing_support::deliverPostedMessages()); // what the load told the panel through the queue
 
     EXPECT_NE (param ("masterDecay").getValue(), 9.87) << "the preset did not load";
     EXPECT_EQ (param ("width").getValue(), 37.0);
@@ -215,7 +215,7 @@ TEST_F (FreezerPanel, AHostStateRestoreUpdatesTheTicksWhileThePanelIsHidden)
     EXPECT_EQ (ticked(), juce::StringArray ({ "lowpassFreq", "width" }));
 
     panel->setVisible (true);
-    runMessageLoop (30);
+    ASSERT_TRUE (testing_support::deliverPostedMessages());
     EXPECT_EQ (ticked(), juce::StringArray ({ "lowpassFreq", "width" }));
 }
 

@@ -381,7 +381,8 @@ TEST_F (PresetsBrowserTest, AClickLoadsThePresetUndoablyAndShowsItsInformation)
 
     testing_support::MouseDriver mouse (*browser);
     mouse.click (*cell, cell->getLocalBounds().getCentre().toFloat());
-    runMessageLoop (30);
+    // The load is at once; the table hears of it through the message queue.
+    ASSERT_TRUE (waitFor ([&] { return table.getSelectedPreset() == path (machine.factory ("Bass/Described.nvpreset")); }));
 
     EXPECT_DOUBLE_EQ (machine.gain(), 70.0);
     EXPECT_EQ (machine.manager->getCurrentPreset(), path (machine.factory ("Bass/Described.nvpreset")));

@@ -311,8 +311,7 @@ TEST_F (UpdateEditor, TheOverlayCoversTheEditorWithItsPanelLaidOutInside)
     for (const auto size : { juce::Point<int> (640, 670), juce::Point<int> (440, 460) })
     {
         editor.setSize (size.x, size.y);
-        runMessageLoop (20);
-        ASSERT_EQ (overlay.getBounds(), editor.getLocalBounds());
+        ASSERT_TRUE (waitFor ([&] { return overlay.getBounds() == editor.getLocalBounds(); })) << overlay.getBounds().toString();
 
         const auto w = (float) editor.getWidth(), ht = (float) editor.getHeight();
         const auto panel = overlay.getPanelBounds();

@@ -29,6 +29,29 @@ namespace
             main().refresh();
         }
 
+        /** One block of noise, then silent blocks: the resonators ring, as a drum hit makes them. */
+        void playNoiseBurst()
+        {
+            processor.setPlayConfigDetails (2, 2, 48000.0, blockSize);
+            processor.prepareToPlay (48000.0, blockSize);
+            juce::Random random (1);
+
+            for (int i = 0; i < blockSize; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+
+            processor.processBlock (buffer, midi);
+        }
+        void playSilence()
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+        }
+
+        static constexpr int blockSize = 256;
+        juce::AudioBuffer<float> buffer { 2, blockSize };
+        juce::MidiBuffer midi;
+
         /** A curve view painted without its curve, so that only grid, bars and outline remain. */
         juce::Image paintBars (FreqAxisFunctionComponent& view)
         {
@@ -250,20 +273,8 @@ TEST (MainView, BarsShowWhichResonatorsRing)
     ASSERT_TRUE (f.main().isShowingRinging()) << "on by default";
     ASSERT_TRUE (f.processor.getRingingMeter().isWanted());
 
-    constexpr int blockSize = 256;
-    f.processor.setPlayConfigDetails (2, 2, 48000.0, blockSize);
-    f.processor.prepareToPlay (48000.0, blockSize);
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    juce::Random random (1);
-
-    for (int i = 0; i < blockSize; ++i)
-        for (int ch = 0; ch < 2; ++ch)
-            buffer.setSample (ch, i, random.nextFloat() - 0.5f);
-
-    f.processor.processBlock (buffer, midi);
-    buffer.clear();
-    f.processor.processBlock (buffer, midi);
+    f.playNoiseBurst();
+    f.playSilence();
     ASSERT_TRUE (f.processor.getRingingMeter().isWanted());
 
     auto& display = f.main().getResonatorDisplay();
@@ -294,18 +305,7 @@ TEST (MainView, AChangeOfGlowRedrawsTheGlowAlone)
     auto& view = f.main().getCurveView (CorvelMainComponent::gainsView);
     ASSERT_TRUE (waitFor ([&] { return view.getStaticPaints() > 0; })) << "the view was never drawn";
 
-    constexpr int blockSize = 256;
-    f.processor.setPlayConfigDetails (2, 2, 48000.0, blockSize);
-    f.processor.prepareToPlay (48000.0, blockSize);
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    juce::Random random (1);
-
-    for (int i = 0; i < blockSize; ++i)
-        for (int ch = 0; ch < 2; ++ch)
-            buffer.setSample (ch, i, random.nextFloat() - 0.5f);
-
-    f.processor.processBlock (buffer, midi);
+    f.playNoiseBurst();
     // The bars the load asked for may still wait for the window's next paint: drawn now, they are not counted later.
     view.createComponentSnapshot (view.getLocalBounds());
     const auto bars = view.getStaticPaints();
@@ -326,7 +326,7 @@ TEST (MainView, AChangeOfGlowRedrawsTheGlowAlone)
 
     const auto dark = f.paintBars (view);
     f.main().setShowRinging (true);
-    f.processor.processBlock (buffer, midi);
+    f.processor.processBlock (f.buffer, f.midi); // the noise again
     ASSERT_TRUE (f.main().refresh());
     const auto lit = f.paintBars (view);
     int glowing = 0;
