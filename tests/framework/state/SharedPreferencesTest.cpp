@@ -132,7 +132,8 @@ TEST_F (SharedSettings, TwoProcessesWritingTheirOwnKeysLoseNothingAndTheFileStay
 
     int reads = 0, badReads = 0, opened = 0;
 
-    while (writers[0].isRunning() || writers[1].isRunning())
+    // Mostly reads; a holder now and then, as opening one waits for the writers' lock.
+    for (int turn = 0; writers[0].isRunning() || writers[1].isRunning(); ++turn)
     {
         if (settings.existsAsFile())
         {
@@ -140,7 +141,7 @@ TEST_F (SharedSettings, TwoProcessesWritingTheirOwnKeysLoseNothingAndTheFileStay
             badReads += onDisk() == nullptr ? 1 : 0;
         }
 
-        if (reads % 4 == 0)
+        if (turn % 16 == 0)
         {
             holder();
             ++opened;
@@ -156,6 +157,7 @@ TEST_F (SharedSettings, TwoProcessesWritingTheirOwnKeysLoseNothingAndTheFileStay
     }
 
     RecordProperty ("readsWhileWriting", reads);
+    RecordProperty ("holdersOpenedWhileWriting", opened);
     EXPECT_EQ (badReads, 0) << "of " << reads << " reads while the writers ran";
     EXPECT_EQ (settings.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.damaged-*").size(), 0)
         << "a good file was set aside by one of " << opened << " holders opened while the writers ran";
