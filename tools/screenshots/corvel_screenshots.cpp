@@ -108,6 +108,8 @@ namespace
 
                 editor->showPreferences();
                 const auto prefs = shoot (*editor, folder.getChildFile ("window-preferences" + suffix));
+                editor->getWindowsHolder().getSettingsTabs().setCurrentTabIndex (1);
+                const auto tips = shoot (*editor, folder.getChildFile ("window-tips" + suffix));
                 editor->getWindowsHolder().showSettingsWindow (false, 0);
 
                 editor->showAbout();
@@ -117,7 +119,7 @@ namespace
                 editor->showChangeLog (changeLog);
                 const auto log = shoot (*editor, folder.getChildFile ("changelog" + suffix));
 
-                if (! (prefs && about && log))
+                if (! (prefs && tips && about && log))
                     return false;
             }
         }
