@@ -153,7 +153,14 @@ for i = 0, plug:parameter_count () - 1 do print ("parameter", i, plug:parameter_
 ARDOUR.LuaAPI.usleep (1500000)
 local preset = plug:preset_by_label ("Church Bell")
 assert (preset, "no preset Church Bell")
+-- The plug-in loads a preset on its own message thread after the host's next audio cycle, parameters in their order:
+-- wait until the host sees the last one Church Bell changes (Wet, 7.5 dB), not save before the preset is there.
+local function wet () return ARDOUR.LuaAPI.get_processor_param (p, 11, true) end
+local wetBefore = wet ()
 assert (plug:load_preset (preset), "preset not loaded")
+local waited = 0
+while wet () == wetBefore and waited < 400 do ARDOUR.LuaAPI.usleep (50000); waited = waited + 1 end
+assert (wet () ~= wetBefore, "the preset did not reach the plug-in")
 ARDOUR.LuaAPI.set_processor_param (p, {WIDTH_INDEX}, {WIDTH_NORMALISED})
 ARDOUR.LuaAPI.set_processor_param (p, {DECAY_INDEX}, 0)
 print ("preset:", plug:last_preset ().label)
