@@ -16,7 +16,23 @@ namespace
 
         static std::unique_ptr<GlobalPreferences> holder() { return std::make_unique<GlobalPreferences> (skelda::defaultPreferencesOptions ("Corvel")); }
 
-        std::unique_ptr<juce::XmlElement> onDisk() const { return juce::parseXMLIfTagMatches (settings, "PROPERTIES"); }
+        // Read through one handle to its end: JUCE's file readers size themselves by the path, which a writer may have
+        // renamed a shorter file onto meanwhile, and a good file read short looks damaged (seen once in 52 332 reads).
+        std::unique_ptr<juce::XmlElement> onDisk() const
+        {
+            juce::FileInputStream in (settings);
+
+            if (! in.openedOk())
+                return nullptr;
+
+            juce::MemoryOutputStream text;
+            char chunk[4096];
+
+            for (int n; (n = in.read (chunk, (int) sizeof (chunk))) > 0;)
+                text.write (chunk, (size_t) n);
+
+            return juce::parseXMLIfTagMatches (text.toString(), "PROPERTIES");
+        }
 
         juce::String valueOnDisk (const juce::String& key) const
         {
