@@ -4,12 +4,15 @@
 Usage: ardour_session.py VST3_BUNDLE LV2_BUNDLE CORVEL_TOOL SOURCE_DIR REPORT
 
 For the VST3: a session with one stereo track (a 220 Hz sine generator, then Corvel), the factory preset
-"Church Bell" chosen and two parameters (width, master decay) set through Ardour, is exported; the same session with Corvel deactivated
-gives the very input Corvel received, which `corvel render` then plays with the same preset and values. The two
-must agree sample for sample within float rounding. Then, for each format, the saved session is reopened and saved
-again: Corvel's whole state (parameters, preset, curves, MIDI mapping) must come back unchanged.
+"Church Bell" chosen and two parameters (width, master decay) set through Ardour, is exported; the same session with
+Corvel deactivated gives the sine Corvel received. The generator runs freely, from before each export starts, so the
+two exports catch it at a phase of their own: `corvel render` plays a sine and a cosine of the dry export's amplitude,
+and Ardour's export must be their combination for the one phase, on both channels, within float rounding. Then, for
+each format, the saved session is reopened and saved again: Corvel's whole state (parameters, preset, curves, MIDI
+mapping) must come back unchanged.
 """
 import base64
+import math
 import os
 import pathlib
 import re
@@ -22,6 +25,7 @@ import tempfile
 vst3_bundle, lv2_bundle, tool, source, report = (pathlib.Path(a).resolve() for a in sys.argv[1:6])
 failures, notes = [], []
 RATE, SECONDS = 48000, 2
+SINE_HZ = 220
 # Width 25 % and the shortest master decay (0.1 s), as Ardour's normalised controls set them.
 WIDTH_INDEX, WIDTH_NORMALISED, DECAY_INDEX = 9, 0.25, 5
 # Ardour runs the track before an export starts, so Corvel rings with input the export never shows: the comparison
@@ -53,6 +57,26 @@ def read_float_wav(path):
         pos += 8 + size + (size & 1)
     assert fmt is not None and fmt[0] in (3, 0xFFFE) and fmt[5] == 32, f"{path}: not 32-bit float ({fmt})"
     return fmt[1], struct.unpack(f"<{len(frames) // 4}f", frames)
+
+
+def write_float_wav(path, left, right):
+    """A stereo 32-bit float WAV."""
+    frames = struct.pack(f"<{2 * len(left)}f", *(x for pair in zip(left, right) for x in pair))
+    fmt = struct.pack("<HHIIHH", 3, 2, RATE, RATE * 8, 8, 32)
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(frames)) + frames
+    pathlib.Path(path).write_bytes(b"RIFF" + struct.pack("<I", len(body)) + body)
+
+
+def fit_two(target, first, second):
+    """Least squares: the a, b for which a * first + b * second is nearest to target, and the largest residual."""
+    ff = sum(x * x for x in first)
+    ss = sum(y * y for y in second)
+    fs = sum(x * y for x, y in zip(first, second))
+    tf = sum(t * x for t, x in zip(target, first))
+    ts = sum(t * y for t, y in zip(target, second))
+    det = ff * ss - fs * fs
+    a, b = (tf * ss - ts * fs) / det, (ts * ff - tf * fs) / det
+    return a, b, max(abs(t - a * x - b * y) for t, x, y in zip(target, first, second))
 
 
 JUCE_BASE64 = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
@@ -189,21 +213,42 @@ close_session ()
     if failures:
         sys.exit(1)
 
-    rendered = run([tool, "render", work / "dry.wav", work / "expected.wav", "--preset", "Church Bell", "--set", "width=25",
-                    "--set", "masterDecay=0.1", "--bits", "32f", "--tail", "0", "--quiet"], env)
-    check(rendered.returncode == 0, "corvel render failed:\n" + rendered.stderr)
     channels, wet = read_float_wav(work / "wet.wav")
     _, dry = read_float_wav(work / "dry.wav")
-    _, expected = read_float_wav(work / "expected.wav")
-    check(channels == 2 and len(wet) == len(expected) == 2 * RATE * SECONDS, f"lengths: Ardour {len(wet)}, corvel {len(expected)}")
-    worst = max((abs(a - b) for a, b in zip(wet[2 * COMPARE_FROM:], expected[2 * COMPARE_FROM:])), default=1.0)
+    check(channels == 2 and len(wet) == len(dry) == 2 * RATE * SECONDS, f"lengths: wet {len(wet)}, dry {len(dry)}")
+    # Corvel is linear: its answer to any phase of the sine is the same combination of its answers to a sine and a cosine.
+    omega = 2 * math.pi * SINE_HZ / RATE
+    quadrature = {"sin": [math.sin(omega * n) for n in range(RATE * SECONDS)],
+                  "cos": [math.cos(omega * n) for n in range(RATE * SECONDS)]}
+    tail = slice(2 * COMPARE_FROM, None)
+    # Each channel of the dry export is the generator's sine (its level ramp long over): its amplitude, from a fit.
+    a, b, dry_residual = fit_two(dry[tail][::2], quadrature["sin"][COMPARE_FROM:], quadrature["cos"][COMPARE_FROM:])
+    amplitude = math.hypot(a, b)
+    check(amplitude > 0.01 and dry_residual < 1e-5, f"the dry export is not a steady {SINE_HZ} Hz sine "
+          f"(amplitude {amplitude:.3g}, residual {dry_residual:.3g})")
+    answers = {}
+    for name, wave in quadrature.items():
+        scaled = [amplitude * x for x in wave]
+        write_float_wav(work / f"{name}.wav", scaled, scaled)
+        rendered = run([tool, "render", work / f"{name}.wav", work / f"{name}-out.wav", "--preset", "Church Bell",
+                        "--set", "width=25", "--set", "masterDecay=0.1", "--bits", "32f", "--tail", "0", "--quiet"], env)
+        check(rendered.returncode == 0, "corvel render failed:\n" + rendered.stderr)
+        answers[name] = read_float_wav(work / f"{name}-out.wav")[1]
+    if failures:
+        sys.exit(1)
+    # One phase for both channels: the fit runs over the interleaved samples.
+    alpha, beta, worst = fit_two(wet[tail], answers["sin"][tail], answers["cos"][tail])
     peak = max(abs(x) for x in wet)
-    check(max(abs(x) for x in dry) > 0.01 and peak > 1e-3, f"silent exports (input peak {max(abs(x) for x in dry)}, output {peak})")
+    check(peak > 1e-3, f"silent export (output peak {peak})")
+    # The combination stands for a sine of the dry export's amplitude only if it is a pure turn of phase.
+    check(abs(math.hypot(alpha, beta) - 1) <= 1e-3, f"Ardour's export answers a sine {math.hypot(alpha, beta):.6f} times "
+          "the generator's amplitude")
     # Corvel's output does not depend on the block size, yet Ardour's export and the render differ by about 1.2e-5
     # (-97 dBFS, -85 dB below this output's peak) all along, with or without the ringing Ardour starts from.
     check(worst <= 1e-4, f"Ardour's export and corvel render differ by {worst:.3g} (output peak {peak:.3g})")
     notes.append(f"VST3 export against corvel render: {len(wet) // 2} samples each, largest difference {worst:.3g} from sample "
-                 f"{COMPARE_FROM} on (output peak {peak:.3g})")
+                 f"{COMPARE_FROM} on (output peak {peak:.3g}); the generator's phase at the wet export against the dry one's: "
+                 f"{math.degrees(math.atan2(beta, alpha) - math.atan2(b, a)) % 360:.1f} degrees")
 
     # Reopened and saved again: Ardour asks the plug-in for its state, which must come back whole.
     before = corvel_state((vst3_session / "wet.ardour").read_text())
