@@ -33,7 +33,15 @@ namespace skelda
             if (param->isFreezable() && param->isFrozen() != shouldBeFrozen)
                 param->setFrozen (shouldBeFrozen);
 
-        listeners.call ([this, &id, shouldBeFrozen] (Listener& l) { l.frozenStateChanged (this, id, shouldBeFrozen); });
+        // Listeners are editors: a state a host restores on its own thread reaches them on the message thread.
+        if (messageThread.isCurrent())
+            listeners.call ([this, &id, shouldBeFrozen] (Listener& l) { l.frozenStateChanged (this, id, shouldBeFrozen); });
+        else
+            juce::MessageManager::callAsync ([weak = juce::WeakReference<FrozenPresetStateManager> (this), id, shouldBeFrozen] {
+                if (auto* manager = weak.get())
+                    manager->listeners.call ([manager, &id, shouldBeFrozen] (Listener& l) { l.frozenStateChanged (manager, id, shouldBeFrozen); });
+            });
+
         notifyStateChanged();
     }
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE

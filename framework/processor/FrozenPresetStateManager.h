@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/state/PresetStateManager.h"
+#include "framework/utils/ConstructionThread.h"
 
 #include <juce_events/juce_events.h>
 
@@ -9,7 +10,8 @@ namespace skelda
     class PluginProcessor;
 
     /** Which parameters are frozen, i.e. left alone by every restore of a parameter set; saved as "frozenParams".
-        Message thread only. */
+        Changed on the message thread, or by a state a host restores on its own thread: listeners then hear it on the
+        message thread. */
     class FrozenPresetStateManager : public PresetStateManager,
                                      public juce::ChangeBroadcaster
     {
@@ -50,6 +52,9 @@ namespace skelda
         juce::ListenerList<Listener> listeners;
         PluginProcessor& processor;
         juce::HashMap<juce::String, bool> frozenById { 101 };
+        ConstructionThread messageThread;
+
+        JUCE_DECLARE_WEAK_REFERENCEABLE (FrozenPresetStateManager)
 
         JUCE_DECLARE_NON_COPYABLE (FrozenPresetStateManager)
     };

@@ -173,9 +173,20 @@ namespace skelda
     // GCC 12 mistakes the list's stack-linked iterator, unlinked again on scope exit, for a dangling pointer.
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdangling-pointer")
     template <typename Callback>
-    void PresetFileManager::callListeners (Callback&& callback)
+    void PresetFileManager::callListeners (Callback callback)
     {
-        listeners.call (std::forward<Callback> (callback));
+        // Listeners are mostly editors: what a host restores on its own thread reaches them on the message thread, with
+        // the values of the moment (every callback captures by value).
+        if (messageThread.isCurrent())
+        {
+            listeners.call (callback);
+            return;
+        }
+
+        juce::MessageManager::callAsync ([weak = weakThis, callback = std::move (callback)] {
+            if (auto* manager = weak.get())
+                manager->listeners.call (callback);
+        });
     }
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
@@ -197,11 +208,11 @@ namespace skelda
         }
 
         callListeners ([this] (auto& l) { l.factoryPresetsChanged (this); });
-        callListeners ([this] (auto& l) { l.factoryRootChanged (this, options.factoryRoot); });
+        callListeners ([this, root = options.factoryRoot] (auto& l) { l.factoryRootChanged (this, root); });
         callListeners ([this] (auto& l) { l.designerPresetsChanged (this); });
-        callListeners ([this] (auto& l) { l.designerRootChanged (this, options.designerRoot); });
+        callListeners ([this, root = options.designerRoot] (auto& l) { l.designerRootChanged (this, root); });
         rescanUserPresets();
-        callListeners ([this] (auto& l) { l.userRootChanged (this, options.userRoot); });
+        callListeners ([this, root = options.userRoot] (auto& l) { l.userRootChanged (this, root); });
 
         if (auto value = getPreferencesValue())
             if (auto* recent = value->getChildByName ("RECENT"))
@@ -256,7 +267,7 @@ namespace skelda
         listeners.add (listener);
 
         if (const juce::File current (currentPreset); currentPreset.isNotEmpty() && current.existsAsFile())
-            callListeners ([this, &current] (auto& l) { l.presetLoaded (this, current, current.getFileNameWithoutExtension()); });
+            callListeners ([this, current] (auto& l) { l.presetLoaded (this, current, current.getFileNameWithoutExtension()); });
     }
 
     void PresetFileManager::removeListener (PresetFileManagerListener* listener)
@@ -364,7 +375,7 @@ namespace skelda
             return written;
 
         rescanUserPresets();
-        callListeners ([this, &target] (auto& l) { l.presetSaved (this, target, target.getFileNameWithoutExtension()); });
+        callListeners ([this, target] (auto& l) { l.presetSaved (this, target, target.getFileNameWithoutExtension()); });
         loadPresetFile (target, nullptr);
         return juce::Result::ok();
     }
@@ -464,7 +475,7 @@ namespace skelda
             {
                 loadPresetFile (referenced, nullptr);
                 const juce::File current (currentPreset);
-                callListeners ([this, &current] (auto& l) { l.presetLoaded (this, current, current.getFileNameWithoutExtension()); });
+                callListeners ([this, current] (auto& l) { l.presetLoaded (this, current, current.getFileNameWithoutExtension()); });
 
                 for (auto& m : stateManagers)
                     if (auto* manager = m.get())
@@ -518,7 +529,7 @@ namespace skelda
         recentPresets.removeString (path);
         recentPresets.insert (0, path);
         recentPresets.removeRange (juce::jmax (1, maxRecentPresets), recentPresets.size());
-        callListeners ([this, &file] (auto& l) { l.presetLoaded (this, file, file.getFileNameWithoutExtension()); });
+        callListeners ([this, file] (auto& l) { l.presetLoaded (this, file, file.getFileNameWithoutExtension()); });
         saveRecentPresets();
     }
 
@@ -558,7 +569,7 @@ namespace skelda
 
         // The audio thread may not read the current path while the message thread replaces it.
         if (messageThread.isCurrent())
-            callListeners ([this] (auto& l) { l.dirtyChanged (this, juce::File (currentPreset), true); });
+            callListeners ([this, file = juce::File (currentPreset)] (auto& l) { l.dirtyChanged (this, file, true); });
         else
             dirtyNotificationPending.store (true);
     }
@@ -571,14 +582,14 @@ namespace skelda
     void PresetFileManager::deliverPendingDirtyNotice()
     {
         if (dirtyNotificationPending.exchange (false) && dirty.load())
-            callListeners ([this] (auto& l) { l.dirtyChanged (this, juce::File (currentPreset), true); });
+            callListeners ([this, file = juce::File (currentPreset)] (auto& l) { l.dirtyChanged (this, file, true); });
     }
 
     void PresetFileManager::setDirty (bool isNowDirty)
     {
         dirty.store (isNowDirty);
         dirtyNotificationPending.store (false);
-        callListeners ([this, isNowDirty] (auto& l) { l.dirtyChanged (this, juce::File (currentPreset), isNowDirty); });
+        callListeners ([this, file = juce::File (currentPreset), isNowDirty] (auto& l) { l.dirtyChanged (this, file, isNowDirty); });
     }
 
     //==============================================================================
@@ -669,7 +680,7 @@ namespace skelda
         if (userPresets.contains (oldPath))
             rescanUserPresets();
 
-        callListeners ([this, &file, &target] (auto& l) { l.presetRenamed (this, file, target); });
+        callListeners ([this, file, target] (auto& l) { l.presetRenamed (this, file, target); });
         recentPresets.removeString (oldPath);
         saveRecentPresets();
 
@@ -703,7 +714,7 @@ namespace skelda
                 currentPreset.clear();
         }
 
-        callListeners ([this, &file] (auto& l) { l.presetDeleted (this, file, file.getFileNameWithoutExtension()); });
+        callListeners ([this, file] (auto& l) { l.presetDeleted (this, file, file.getFileNameWithoutExtension()); });
         recentPresets.removeString (path);
         saveRecentPresets();
         return juce::Result::ok();
@@ -716,7 +727,7 @@ namespace skelda
 
     void PresetFileManager::notifyBankCreated (const juce::File& folder)
     {
-        callListeners ([this, &folder] (auto& l) { l.bankCreated (this, folder); });
+        callListeners ([this, folder] (auto& l) { l.bankCreated (this, folder); });
     }
 
     //==============================================================================
@@ -735,7 +746,7 @@ namespace skelda
         value->deleteAllChildElementsWithTagName ("RECENT");
         value->createNewChildElement ("RECENT")->setAttribute ("recentFiles", recentPresets.joinIntoString ("\n"));
         preferences.getFile().setValue (preferencesKey, value.get());
-        callListeners ([this] (auto& l) { l.recentPresetsChanged (this, recentPresets); });
+        callListeners ([this, recent = recentPresets] (auto& l) { l.recentPresetsChanged (this, recent); });
     }
 
     juce::String PresetFileManager::getDefaultPreset() const

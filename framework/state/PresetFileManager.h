@@ -155,7 +155,7 @@ namespace skelda
         void deliverPendingDirtyNotice();
 
         template <typename Callback>
-        void callListeners (Callback&& callback);
+        void callListeners (Callback callback);
 
         juce::ListenerList<PresetFileManagerListener> listeners;
         const Options options;

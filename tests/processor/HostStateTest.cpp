@@ -1,7 +1,9 @@
+#include "framework/state/PresetFileManagerListener.h"
 #include "framework/utils/PlatformPaths.h"
 #include "processor/CorvelProcessor.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace nv::corvel;
 
@@ -310,4 +312,82 @@ TEST (HostState, AnLv2HostPresetLoadsTheFactoryPresetOfThatPlaceWhateverTheUserH
     EXPECT_EQ (juce::File (presets.getCurrentPreset()).getFileNameWithoutExtension(), "Hollow Log");
     user.deleteRecursively();
     factoryBank.getParentDirectory().deleteRecursively();
+}
+
+namespace
+{
+    /** Counts the calls the preset managers' and the freezer's listeners get, and those off the message thread. */
+    struct ListenerThreads : skelda::PresetFileManagerListener,
+                             skelda::FrozenPresetStateManager::Listener
+    {
+        void note (std::atomic<int>& heard)
+        {
+            ++heard;
+            offMessageThread += juce::MessageManager::getInstance()->isThisTheMessageThread() ? 0 : 1;
+        }
+
+        void presetSaved (skelda::PresetFileManager*, const juce::File&, const juce::String&) override { note (other); }
+        void presetLoaded (skelda::PresetFileManager*, const juce::File&, const juce::String&) override { note (loaded); }
+        void factoryRootChanged (skelda::PresetFileManager*, const juce::File&) override { note (other); }
+        void designerRootChanged (skelda::PresetFileManager*, const juce::File&) override { note (other); }
+        void userRootChanged (skelda::PresetFileManager*, const juce::File&) override { note (other); }
+        void factoryPresetsChanged (skelda::PresetFileManager*) override { note (other); }
+        void designerPresetsChanged (skelda::PresetFileManager*) override { note (other); }
+        void userPresetsChanged (skelda::PresetFileManager*) override { note (other); }
+        void presetRenamed (skelda::PresetFileManager*, const juce::File&, const juce::File&) override { note (other); }
+        void presetDeleted (skelda::PresetFileManager*, const juce::File&, const juce::String&) override { note (other); }
+        void recentPresetsChanged (skelda::PresetFileManager*, const juce::StringArray&) override { note (other); }
+        void bankCreated (skelda::PresetFileManager*, const juce::File&) override { note (other); }
+        void dirtyChanged (skelda::PresetFileManager*, const juce::File&, bool) override { note (other); }
+        void frozenStateChanged (skelda::FrozenPresetStateManager*, const juce::String&, bool) override { note (frozen); }
+
+        std::atomic<int> loaded { 0 }, frozen { 0 }, other { 0 }, offMessageThread { 0 };
+    };
+} // namespace
+
+// Hosts may restore a state on a thread of their own; the listeners are editors, which rebuild menus and texts, so they
+// hear it on the message thread all the same (before, six calls came on the host's thread).
+TEST (HostState, ARestoreOnAHostThreadIsHeardOnTheMessageThread)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    const auto source = juce::File (CORVEL_SOURCE_DIR).getChildFile ("resources");
+    const auto user = skelda::PlatformPaths::getUserDataFolder().getChildFile ("Nuvara/Corvel");
+    const auto preset = user.getChildFile ("presets/Mine/Bell.nvpreset");
+    const auto midiPreset = user.getChildFile ("midi/Knobs.nvpreset");
+    ASSERT_TRUE (preset.getParentDirectory().createDirectory() && midiPreset.getParentDirectory().createDirectory());
+    ASSERT_TRUE (source.getChildFile ("presets/Metals and Bells/Church Bell.nvpreset").copyFileTo (preset));
+    ASSERT_TRUE (source.getChildFile ("midi/Filter Sweeps.nvpreset").copyFileTo (midiPreset));
+
+    juce::MemoryBlock block;
+    {
+        CorvelProcessor source;
+        ASSERT_TRUE (source.getPresetManager().loadPresetFile (preset, nullptr));
+        ASSERT_TRUE (source.getMidiPresetManager().loadPresetFile (midiPreset, nullptr));
+        source.getFrozenState().setFrozen ("width", true);
+        source.getStateInformation (block);
+    }
+
+    CorvelProcessor target;
+    ListenerThreads heard;
+    target.getPresetManager().addListener (&heard);
+    target.getMidiPresetManager().addListener (&heard);
+    target.getFrozenState().addListener (&heard);
+
+    std::thread host ([&] { target.setStateInformation (block.getData(), int (block.getSize())); });
+    host.join();
+
+    const auto limit = juce::Time::getMillisecondCounter() + 30000;
+
+    while ((heard.loaded < 2 || heard.frozen < 1) && juce::Time::getMillisecondCounter() < limit)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    EXPECT_GE (heard.loaded, 2) << "both presets named by the state";
+    EXPECT_GE (heard.frozen, 1);
+    EXPECT_EQ (heard.offMessageThread, 0) << "of " << heard.loaded + heard.frozen + heard.other << " calls";
+    EXPECT_TRUE (target.getFrozenState().isFrozen ("width"));
+    EXPECT_EQ (juce::File (target.getPresetManager().getCurrentPreset()), preset);
+    target.getPresetManager().removeListener (&heard);
+    target.getMidiPresetManager().removeListener (&heard);
+    target.getFrozenState().removeListener (&heard);
+    user.deleteRecursively();
 }
