@@ -196,12 +196,14 @@ close_session ()
     notes.append("VST3 in Ardour: " + ", ".join(line.split(" ", 2)[-1] for line in out.splitlines() if line.startswith("parameter ")))
     for snapshot in ("wet", "dry"):
         set_session_range(vst3_session / f"{snapshot}.ardour")
-        # ardour7-export itself now and then hangs in its butler thread or dies on a double free, on a loaded machine,
-        # with no plug-in code on any stack: such a run is tried again (and reported), a failure is not.
+        # ardour7-export itself now and then hangs as it starts (its main thread waiting for the butler, which waits in
+        # its transport work; one export in five while both cores were busy, none in twelve on an idle machine) or dies
+        # on a double free, with no plug-in code on any stack: such a run is tried again (and reported), a failure is
+        # not. An export takes 4 s here, 11 s at most with both cores busy.
         export = None
-        for attempt in range(3):
+        for attempt in range(6):
             try:
-                export = run(["ardour7-export", "-b", "float", "-o", work / f"{snapshot}.wav", vst3_session, snapshot], env, timeout=120)
+                export = run(["ardour7-export", "-b", "float", "-o", work / f"{snapshot}.wav", vst3_session, snapshot], env, timeout=60)
             except subprocess.TimeoutExpired:
                 notes.append(f"ardour7-export of {snapshot} hung (attempt {attempt + 1}); tried again")
                 continue
@@ -209,7 +211,7 @@ close_session ()
                 break
             notes.append(f"ardour7-export of {snapshot} died on signal {-export.returncode} (attempt {attempt + 1}); tried again")
         check(export is not None and export.returncode == 0 and (work / f"{snapshot}.wav").exists(),
-              f"export of {snapshot} failed:\n" + (export.stdout + export.stderr if export else "it hung three times"))
+              f"export of {snapshot} failed:\n" + (export.stdout + export.stderr if export else "it hung six times"))
     if failures:
         sys.exit(1)
 
