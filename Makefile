@@ -8,7 +8,7 @@ PACKAGES = build-essential cmake pkg-config ccache juce-modules-source libhwy-de
            ardour xvfb openbox jalv jackd2 x11-utils xdotool imagemagick python3 clang-format stress-ng
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build demo install install-content deb check test asan-build test-asan test-tsan fuzz bench clean \
+.PHONY: deps configure build demo install uninstall install-content deb check test asan-build test-asan test-tsan fuzz bench clean \
         screenshots format format-check test-loaded
 
 # Fresh clones at any path share the compiler cache.
@@ -54,6 +54,14 @@ install: configure install-content
 	cp -r $(BUILD)/Corvel_artefacts/Release/VST3/Corvel.vst3 $(HOME)/.vst3/
 	cp -r $(BUILD)/Corvel_artefacts/Release/LV2/Corvel.lv2 $(HOME)/.lv2/
 	@echo "installed $(HOME)/.vst3/Corvel.vst3 and $(HOME)/.lv2/Corvel.lv2"
+	@# Hosts given two copies may load the plug-in from one and its editor from the other, and crash.
+	@for other in /usr/lib/vst3/Corvel.vst3 /usr/lib/lv2/Corvel.lv2 /usr/local/lib/vst3/Corvel.vst3 /usr/local/lib/lv2/Corvel.lv2; do \
+		[ ! -e "$$other" ] || echo "warning: $$other is a second copy of Corvel (the package's?); keep one: 'apt remove corvel', or 'make uninstall' to remove this one"; \
+	done
+
+uninstall:
+	rm -rf $(HOME)/.vst3/Corvel.vst3 $(HOME)/.lv2/Corvel.lv2
+	@echo "removed $(HOME)/.vst3/Corvel.vst3 and $(HOME)/.lv2/Corvel.lv2 (the factory content and your presets stay)"
 
 # The Debian package: corvel_<version>_amd64.deb in $(BUILD), for `apt install ./corvel_*.deb`.
 deb: configure
