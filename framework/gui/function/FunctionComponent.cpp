@@ -160,6 +160,18 @@ namespace skelda
         return 0;
     }
 
+    void FunctionComponent::rememberEndNeighbours()
+    {
+        const juce::ScopedLock sl (function->getLock());
+        const auto n = function->getNumPoints();
+
+        if (n < 2)
+            return;
+
+        const auto first = function->getPoint (1), last = function->getPoint (n - 2);
+        endNeighbours = { first.id, last.id, first.y, last.y, function->getPoint (0).y, function->getPoint (n - 1).y };
+    }
+
     void FunctionComponent::applyFlatEnds()
     {
         if (! flatEnds)
@@ -171,8 +183,12 @@ namespace skelda
         if (n < 2)
             return;
 
-        function->setPointY (0, function->getPoint (1).y, undoManager);
-        function->setPointY (n - 1, function->getPoint (n - 2).y, undoManager);
+        // Back to where the edit found it when the neighbour returns, so a drag leaves no trace of its way.
+        const auto first = function->getPoint (1), last = function->getPoint (n - 2);
+        const auto firstTouched = first.id != endNeighbours.firstId || first.y != endNeighbours.firstY;
+        const auto lastTouched = last.id != endNeighbours.lastId || last.y != endNeighbours.lastY;
+        function->setPointY (0, firstTouched ? first.y : endNeighbours.firstEndY, undoManager);
+        function->setPointY (n - 1, lastTouched ? last.y : endNeighbours.lastEndY, undoManager);
     }
 
     void FunctionComponent::updateBubble()
@@ -274,6 +290,8 @@ namespace skelda
         // it keeps a choice made without a click in a transaction of its own.
         if (undoManager != nullptr)
             undoManager->beginNewTransaction (transactionName);
+
+        rememberEndNeighbours();
 
         switch (itemId)
         {
@@ -412,6 +430,7 @@ namespace skelda
         if (undoManager != nullptr)
             undoManager->beginNewTransaction (transactionName);
 
+        rememberEndNeighbours();
         const auto position = toNormalised (e.mouseDownPosition);
         const auto shift = e.mods.isShiftDown();
         draggedHandle = 0;
@@ -523,6 +542,7 @@ namespace skelda
         if (! e.mods.isShiftDown())
             clearSelection();
 
+        rememberEndNeighbours();
         selection.removeAllInstancesOf (hit);
         function->removePoint (function->indexOfPoint (hit), undoManager);
         applyFlatEnds();

@@ -121,6 +121,7 @@ namespace skelda
         SkeldaLookAndFeelMethods* getHooks() const;
         /** Sets the hovered handle; returns the id of the hit point, or 0. */
         std::uint32_t findPointAt (juce::Point<float> normalised);
+        void rememberEndNeighbours();
         void applyFlatEnds();
         void updateBubble();
         void fillMenu (bool pointUnderMouse);
@@ -135,6 +136,15 @@ namespace skelda
         juce::UndoManager* const undoManager;
         const bool curveHandlesEnabled;
         bool flatEnds = true;
+
+        /** The hidden ends and their inner neighbours as the edit began. An end follows its neighbour only while the
+            edit has moved or replaced that neighbour: a curve loaded with sloped ends keeps them where the user did not
+            touch. */
+        struct EndNeighbours
+        {
+            std::uint32_t firstId = 0, lastId = 0;
+            float firstY = 0.0f, lastY = 0.0f, firstEndY = 0.0f, lastEndY = 0.0f;
+        } endNeighbours;
 
         // Points are named by their ids, so a reorder, an undo or a coalesced drag keeps them.
         juce::Array<std::uint32_t> selection;

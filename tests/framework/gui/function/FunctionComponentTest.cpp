@@ -149,6 +149,35 @@ TEST (FunctionEditorMouse, DraggingAPointPastItsNeighbourReordersAndKeepsItSelec
     f.expectOneUndoStepBackTo (before);
 }
 
+// A curve loaded with hidden ends that differ from their neighbours (an old preset, a host state, a curve file) keeps
+// them until an edit moves or replaces the neighbour: before, moving any point levelled both ends.
+TEST (FunctionEditorMouse, AnEndFollowsItsNeighbourOnlyWhenTheEditTouchedThatNeighbour)
+{
+    CurveFixture f;
+    f.place ({ { 0.0f, 0.0f }, { 0.25f, 0.4f }, { 0.5f, 0.6f }, { 0.75f, 0.4f }, { 1.0f, 0.0f } });
+
+    f.drag (f.at (0.5f, 0.6f), f.at (0.5f, 0.8f));
+    expectPoints (f.points(), { { 0.0f, 0.0f }, { 0.25f, 0.4f }, { 0.5f, 0.8f }, { 0.75f, 0.4f }, { 1.0f, 0.0f } });
+
+    f.drag (f.at (0.75f, 0.4f), f.at (0.75f, 0.5f));
+    expectPoints (f.points(), { { 0.0f, 0.0f }, { 0.25f, 0.4f }, { 0.5f, 0.8f }, { 0.75f, 0.5f }, { 1.0f, 0.5f } });
+
+    // Away and back in one drag: the end is where the drag found it.
+    const auto held = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    f.mouse.down (*f.editor, f.at (0.25f, 0.4f), held);
+    f.mouse.drag (*f.editor, f.at (0.25f, 0.7f), held);
+    f.mouse.drag (*f.editor, f.at (0.25f, 0.4f), held);
+    f.mouse.up (*f.editor, f.at (0.25f, 0.4f));
+    f.mouse.time += 1000;
+    EXPECT_NEAR (f.points().front().second, 0.0f, tolerance);
+
+    // Deleting the first neighbour hands the end to the next one.
+    f.mouse.click (*f.editor, f.at (0.25f, 0.4f));
+    f.mouse.click (*f.editor, f.at (0.25f, 0.4f));
+    EXPECT_EQ (f.function.getNumPoints(), 4) << "a double-click deletes the point";
+    EXPECT_NEAR (f.points().front().second, 0.8f, tolerance);
+}
+
 TEST (FunctionEditorMouse, ShiftClickBuildsASelectionThatMovesAsAGroupAndStopsAtTheEdges)
 {
     CurveFixture f;
@@ -220,11 +249,12 @@ TEST (FunctionEditorMenu, ItemsActOnTheSelectionAndTheCurve)
     EXPECT_EQ (f.editor->getNumSelected(), 0);
 
     f.click (f.at (0.4f, 0.7f));
+    // The ends' neighbours stayed, and so do the ends; a new last neighbour takes the last end along.
     f.editor->performMenuAction (skelda::FunctionComponent::deleteSelectedItemId, {});
-    expectPoints (f.points(), { { 0.0f, 0.6f }, { 0.2f, 0.6f }, { 0.6f, 0.8f }, { 1.0f, 0.8f } });
+    expectPoints (f.points(), { { 0.0f, 0.5f }, { 0.2f, 0.6f }, { 0.6f, 0.8f }, { 1.0f, 0.5f } });
 
     f.editor->performMenuAction (skelda::FunctionComponent::createPointItemId, { 0.9f, 0.1f });
-    expectPoints (f.points(), { { 0.0f, 0.6f }, { 0.2f, 0.6f }, { 0.6f, 0.8f }, { 0.9f, 0.1f }, { 1.0f, 0.1f } });
+    expectPoints (f.points(), { { 0.0f, 0.5f }, { 0.2f, 0.6f }, { 0.6f, 0.8f }, { 0.9f, 0.1f }, { 1.0f, 0.1f } });
     EXPECT_EQ (f.undo.getUndoDescription(), "function change");
 
     f.editor->performMenuAction (skelda::FunctionComponent::clearItemId, {});
