@@ -462,7 +462,26 @@ def curve_points(points, where):
     if len(result) < 2 or result[0][0] != 0.0 or result[-1][0] != 1.0:
         raise ValueError("%s: a curve runs from 20 Hz to 20 kHz" % where)
 
-    return result
+    return with_level_ends(result)
+
+
+# The editor hides a curve's two end points and keeps each level with its inner neighbour: an end that is not would
+# jump as soon as the user edits beside it. A visible point a hair inside the end takes over its height and its bend.
+EDGE = 0.0001
+
+
+def with_level_ends(points):
+    points = list(points)
+
+    if len(points) >= 2 and points[0][1] != points[1][1]:
+        x, y, bend = points[0]
+        points[0:1] = [(x, y, 0.0), (x + EDGE, y, bend)]
+
+    if len(points) >= 2 and points[-1][1] != points[-2][1]:
+        x, y, bend = points[-1]
+        points[-1:] = [(x - EDGE, y, 0.0), (x, y, bend)]
+
+    return points
 
 
 def parameter_values(params, where):

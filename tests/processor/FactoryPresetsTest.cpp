@@ -90,3 +90,43 @@ TEST (FactoryPresets, EveryMidiPresetMapsItsControllers)
         }
     }
 }
+
+// The editor hides a curve's ends and keeps each level with its inner neighbour: a shipped curve whose end is not would
+// draw a slope to a point the user cannot grab, and lose it at the first edit beside it.
+TEST (FactoryPresets, EveryShippedCurveHasItsHiddenEndsLevelWithTheirNeighbours)
+{
+    auto files = factoryPresets();
+    files.addArray (juce::File (CORVEL_SOURCE_DIR).getChildFile ("resources/curves").findChildFiles (juce::File::findFiles, false, "*.curv"));
+    ASSERT_GE (files.size(), 37) << "the presets and the curve files";
+    int curves = 0;
+
+    for (const auto& file : files)
+    {
+        const auto xml = juce::parseXML (file);
+        ASSERT_NE (xml, nullptr) << file.getFileName();
+
+        for (const auto* name : { "densityFunction", "decayFunction", "amplitudeFunction" })
+            if (const auto* function = xml->getChildByName (name))
+            {
+                juce::Array<float> y;
+
+                for (const auto* point : function->getChildWithTagNameIterator ("point"))
+                    y.add ((float) point->getDoubleAttribute ("y"));
+
+                ++curves;
+                ASSERT_GE (y.size(), 2) << file.getFileName() << " " << name;
+
+                if (y.size() > 2)
+                {
+                    EXPECT_EQ (y.getFirst(), y[1]) << file.getFileName() << " " << name << ": the first end";
+                    EXPECT_EQ (y.getLast(), y[y.size() - 2]) << file.getFileName() << " " << name << ": the last end";
+                }
+                else
+                {
+                    EXPECT_EQ (y.getFirst(), y.getLast()) << file.getFileName() << " " << name << ": a curve of its two ends alone";
+                }
+            }
+    }
+
+    EXPECT_GE (curves, 3 * 36) << "every preset's three curves were read";
+}
