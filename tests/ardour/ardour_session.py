@@ -127,6 +127,10 @@ with tempfile.TemporaryDirectory(prefix="corvel-ardour-") as scratch:
     share = home / "share" / "Nuvara" / "Corvel"
     shutil.copytree(source / "resources/presets", share / "presets")
     shutil.copytree(source / "resources/midi", share / "midi")
+    # A preset of the user's comes first in the plug-in's program list: the hosts' factory presets must still load by name.
+    mine = home / ".local/share/Nuvara/Corvel/presets/Mine"
+    mine.mkdir(parents=True)
+    shutil.copy(source / "resources/presets/Woods and Membranes/Hollow Log.nvpreset", mine / "A Mine.nvpreset")
     settings = home / ".config/Nuvara/Corvel/Corvel.settings"
     settings.parent.mkdir(parents=True)
     # No update check, and a default MIDI preset so that every new instance holds a mapping worth keeping.
@@ -250,7 +254,7 @@ close_session ()
     check(worst <= 1e-4, f"Ardour's export and corvel render differ by {worst:.3g} (output peak {peak:.3g})")
     notes.append(f"VST3 export against corvel render: {len(wet) // 2} samples each, largest difference {worst:.3g} from sample "
                  f"{COMPARE_FROM} on (output peak {peak:.3g}); the generator's phase at the wet export against the dry one's: "
-                 f"{math.degrees(math.atan2(beta, alpha) - math.atan2(b, a)) % 360:.1f} degrees")
+                 f"{(math.degrees(math.atan2(beta, alpha) - math.atan2(b, a)) + 180) % 360 - 180:.1f} degrees")
 
     # Reopened and saved again: Ardour asks the plug-in for its state, which must come back whole.
     before = corvel_state((vst3_session / "wet.ardour").read_text())
