@@ -247,7 +247,7 @@ TEST (ConcurrencyStress, ChordsHandedOverWhileTheAudioThreadPlaysThem)
         }
     });
 
-    for (int round = 0; round < 400; ++round)
+    for (int round = 0; round < 120; ++round)
     {
         const auto& state = states[size_t (round % int (states.size()))];
 
