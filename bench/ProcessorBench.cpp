@@ -163,7 +163,8 @@ namespace
 
     // Note tuning at 1000 resonators, constraint on. Range 0: 0 an ordinary loud block, 1 a loud block with a note-on
     // (alternating notes, so each retunes), 2 the note-on's MIDI handling alone, 3 a base frequency change alone
-    // (the constraint rebuild a note-on triggers, set as the host would).
+    // (the constraint rebuild a note-on triggers, set as the host would), 4 a loud block in which an eight-note chord
+    // arrives in Poly (two chords in turn, each taking every place of the other).
     void noteTuning (benchmark::State& state)
     {
         const auto which = state.range (0);
@@ -171,6 +172,10 @@ namespace
         auto& params = rig.processor.getParams();
         params.constraintActive->setValue (skelda::Param::fromHost, nullptr, 1.0);
         rig.processor.setNoteTuningEnabled (true);
+
+        if (which == 4)
+            rig.processor.setNoteTuningMode (CorvelProcessor::NoteTuningMode::poly);
+
         juce::MidiBuffer a, b;
         a.addEvent (juce::MidiMessage::noteOn (1, 45, 0.8f), 0);
         b.addEvent (juce::MidiMessage::noteOn (1, 47, 0.8f), 0);
@@ -187,6 +192,14 @@ namespace
                 rig.midi.addEvent (juce::MidiMessage::noteOn (1, flip ? 45 : 47, 0.8f), 0);
             }
 
+            if (which == 4)
+            {
+                rig.midi.clear();
+
+                for (const auto note : { 45, 49, 52, 55, 57, 61, 64, 67 })
+                    rig.midi.addEvent (juce::MidiMessage::noteOn (1, flip ? note : note + 1, 0.8f), 0);
+            }
+
             if (which == 2)
                 rig.processor.processMidi (flip ? a : b);
             else if (which == 3)
@@ -199,7 +212,8 @@ namespace
 
         state.SetLabel (which == 0 ? "ordinary block" : which == 1 ? "block with a note-on"
                                                     : which == 2   ? "note-on alone"
-                                                                   : "baseFreq rebuild");
+                                                    : which == 3   ? "baseFreq rebuild"
+                                                                   : "block with an 8-note chord (Poly)");
     }
 
     // Loud blocks at 1000 resonators while an editor shows the ringing (viewer 1) or nobody looks (viewer 0): the
@@ -285,6 +299,6 @@ BENCHMARK (silentBlock)->ArgName ("block")->Arg (1)->Arg (32)->Arg (512);
 BENCHMARK (decayingTail)->ArgNames ({ "block", "noFTZ" })->ArgsProduct ({ { 32, 512 }, { 0, 1 } });
 BENCHMARK (ringingDisplay)->ArgNames ({ "block", "viewer" })->ArgsProduct ({ { 64, 256, 512 }, { 0, 1 } });
 BENCHMARK (ringingMeasurement);
-BENCHMARK (noteTuning)->ArgName ("case")->DenseRange (0, 3)->Unit (benchmark::kMicrosecond);
+BENCHMARK (noteTuning)->ArgName ("case")->DenseRange (0, 4)->Unit (benchmark::kMicrosecond);
 BENCHMARK (outputFilters)->ArgNames ({ "mode", "block" })->ArgsProduct ({ { 0, 1, 2, 3 }, { 128, 512 } });
 BENCHMARK (automatedBlock)->ArgNames ({ "block", "param" })->ArgsProduct ({ { 32, 512 }, { 0, 1, 2 } });

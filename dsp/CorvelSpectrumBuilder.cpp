@@ -19,6 +19,7 @@ namespace nv::corvel
             for (int k = stratum; k < maxSlots; k += 10)
                 uniforms[static_cast<size_t> (k)] = strata[stratum] + 0.1f * random.nextFloat();
 
+        requestedChord[0].store (1.0f);
         spectrum.frequencies.fill (100.0f);
         spectrum.gains.fill (0.0f);
         spectrum.decayTimes.fill (1.0f);
@@ -121,6 +122,34 @@ namespace nv::corvel
         request (constraintWork);
     }
 
+    void CorvelSpectrumBuilder::setChord (const float* ratios, int count) noexcept
+    {
+        static constexpr float single = 1.0f;
+
+        if (count <= 0)
+        {
+            ratios = &single;
+            count = 1;
+        }
+
+        count = juce::jmin (count, maxChordNotes);
+        bool same = count == requestedChordSize.load();
+
+        for (int i = 0; i < count && same; ++i)
+            same = ratios[i] == requestedChord[(size_t) i].load();
+
+        if (same)
+            return;
+
+        // The ratios before their count, and both before the request: a rebuild that reads them half-written is
+        // followed by one that reads them whole.
+        for (int i = 0; i < count; ++i)
+            requestedChord[(size_t) i].store (ratios[i]);
+
+        requestedChordSize.store (count);
+        pendingWork.fetch_or (constraintWork);
+    }
+
     nv::corvel::Spectrum CorvelSpectrumBuilder::getSpectrum()
     {
         lockForMessageThread();
@@ -135,6 +164,14 @@ namespace nv::corvel
         const auto n = partialCount;
         unlockAndRunPending();
         return n;
+    }
+
+    std::vector<float> CorvelSpectrumBuilder::getPartials()
+    {
+        lockForMessageThread();
+        std::vector<float> copy (partials.begin(), partials.begin() + partialCount);
+        unlockAndRunPending();
+        return copy;
     }
 
     //==============================================================================
@@ -176,6 +213,10 @@ namespace nv::corvel
             inharmonicity = requestedInharmonicity.load();
             masterDecay = requestedMasterDecay.load();
             upperFrequencyLimit = requestedUpperLimit.load();
+            chordSize = juce::jlimit (1, maxChordNotes, requestedChordSize.load());
+
+            for (size_t i = 0; i < size_t (chordSize); ++i)
+                chordRatios[i] = requestedChord[i].load();
 
             if (work & constraintWork)
                 rebuildConstraint();
@@ -233,34 +274,50 @@ namespace nv::corvel
 
     void CorvelSpectrumBuilder::rebuildConstraint()
     {
-        constraintMask.fill (0.0f);
-
-        const auto c = static_cast<int> (std::floor (upperFrequencyLimit / baseFrequency));
-        const auto maximumPartials = juce::jlimit (0, maxSlots, c);
         const auto b = inharmonicity * inharmonicity * inharmonicity;
         partialCount = 0;
 
-        for (int n = 1; n <= maximumPartials; ++n)
+        // Each note's partial bands mark only where they start and end; one pass over the bins then fills the mask,
+        // however many notes and however wide the bands.
+        for (size_t note = 0; note < size_t (chordSize); ++note)
         {
-            const auto m = static_cast<float> (n - 1);
-            const auto f = static_cast<float> (n) * baseFrequency * std::sqrt (1.0f + b * m * m);
+            const auto noteBase = baseFrequency * chordRatios[note];
+            const auto c = static_cast<int> (std::floor (upperFrequencyLimit / noteBase));
+            const auto maximumPartials = juce::jlimit (0, maxSlots, c);
+            const auto first = partialCount;
 
-            if (f >= maximumFrequency)
-                break;
+            for (int n = 1; n <= maximumPartials; ++n)
+            {
+                const auto m = static_cast<float> (n - 1);
+                const auto f = static_cast<float> (n) * noteBase * std::sqrt (1.0f + b * m * m);
 
-            partials[static_cast<size_t> (partialCount++)] = f;
+                if (f >= maximumFrequency)
+                    break;
+
+                partials[static_cast<size_t> (partialCount++)] = f;
+            }
+
+            for (int i = first; i < partialCount; ++i)
+            {
+                const auto lower = partials[static_cast<size_t> (i)];
+                const auto next = i + 1 < partialCount ? partials[static_cast<size_t> (i + 1)] : maximumFrequency;
+                const auto lowerBin = binOf (lower, densityBins);
+                const auto upperBin = relaxation == 0.0f ? lowerBin : binOf (lower + relaxation * (next - lower), densityBins);
+                ++coverageSteps[static_cast<size_t> (lowerBin)];
+                --coverageSteps[static_cast<size_t> (upperBin + 1)];
+            }
         }
 
-        for (int i = 0; i < partialCount; ++i)
-        {
-            const auto lower = partials[static_cast<size_t> (i)];
-            const auto next = i + 1 < partialCount ? partials[static_cast<size_t> (i + 1)] : maximumFrequency;
-            const auto upper = lower + relaxation * (next - lower);
+        int covering = 0;
 
-            for (int bin = binOf (lower, densityBins); bin <= binOf (upper, densityBins); ++bin)
-                constraintMask[static_cast<size_t> (bin)] = 1.0f;
+        for (size_t bin = 0; bin < densityBins; ++bin)
+        {
+            covering += coverageSteps[bin];
+            coverageSteps[bin] = 0;
+            constraintMask[bin] = covering > 0 ? 1.0f : 0.0f;
         }
 
+        coverageSteps[densityBins] = 0;
         rebuildFrequencies();
     }
 

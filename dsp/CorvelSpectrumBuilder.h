@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <vector>
 
 namespace nv::corvel
 {
@@ -34,6 +35,7 @@ namespace nv::corvel
         static constexpr int maxSlots = Spectrum::maxSlots;
         static constexpr int densityBins = 5000, curveBins = 500;
         static constexpr float minimumFrequency = 20.0f, maximumFrequency = 20000.0f;
+        static constexpr int maxChordNotes = 8;
 
         /** Told after rebuilds, on the thread that ran them. */
         class Listener
@@ -69,6 +71,15 @@ namespace nv::corvel
         void setMasterDecay (float seconds);
         void setUpperFrequencyLimit (float hz);
 
+        /** The notes sounding together, as frequency ratios to the base frequency: each adds its own series, with the
+            same inharmonicity and relaxation, to what the constraint allows. No ratio, or the one ratio 1, is the
+            single series. Any thread, without waiting: the chord is only stored, and the next rebuild takes it along,
+            so that a chord arriving with a new base frequency costs one rebuild; rebuildIfPending runs it when
+            nothing else will. A chord equal to the stored one asks for nothing. */
+        void setChord (const float* ratios, int count) noexcept;
+        void rebuildIfPending() { request (0); }
+        int getChordSize() const noexcept { return requestedChordSize.load(); }
+
         int getResonatorCount() const noexcept { return requestedCount.load(); }
         bool isConstraintOff() const noexcept { return requestedConstraintOff.load(); }
         float getRelaxation() const noexcept { return requestedRelaxation.load(); }
@@ -89,6 +100,9 @@ namespace nv::corvel
         /** Message thread: a copy of the current result (waits for a running rebuild). */
         Spectrum getSpectrum();
         int getPartialCount();
+        /** Message thread: the constraint's partials in Hz, note by note in the chord's order, each note's series
+            rising. Kept per note rather than merged, as the rebuild makes them, so that a chord costs no sort. */
+        std::vector<float> getPartials();
         /** The fixed uniform that places a slot within the density curve, for inspection. */
         float getPlacementUniform (int slot) const noexcept { return uniforms[(size_t) juce::jlimit (0, maxSlots - 1, slot)]; }
 
@@ -144,6 +158,8 @@ namespace nv::corvel
         std::atomic<bool> requestedConstraintOff { true };
         std::atomic<float> requestedRelaxation { 0.0f }, requestedBaseFrequency { 50.0f }, requestedInharmonicity { 0.0f },
             requestedMasterDecay { 1.0f }, requestedUpperLimit { maximumFrequency };
+        std::array<std::atomic<float>, maxChordNotes> requestedChord {};
+        std::atomic<int> requestedChordSize { 1 };
 
         std::atomic<bool> busy { false };
         std::atomic<int> pendingWork { 0 };
@@ -151,9 +167,13 @@ namespace nv::corvel
         // Rebuild state: touched only by the thread holding `busy`.
         std::array<float, densityBins> densityCurveSamples {}, densitySamples {}, cumulativeDensity {}, constraintMask {};
         std::array<float, curveBins> decaySamples {}, amplitudeSamples {};
-        std::array<float, maxSlots> partials {}, uniforms {};
+        std::array<float, maxSlots> uniforms {};
+        std::array<float, maxSlots * maxChordNotes> partials {};
+        std::array<int, densityBins + 1> coverageSteps {}; // how many partial bands start (+) or end (-) at each bin
         std::array<int, maxSlots> slotCurveBins {}; // bin of each slot's frequency among curveBins, kept with the frequency
         int partialCount = 0;
+        std::array<float, maxChordNotes> chordRatios { 1.0f };
+        int chordSize = 1;
         Spectrum spectrum;
         bool constraintOff = true;
         float relaxation = 0.0f, baseFrequency = 50.0f, inharmonicity = 0.0f, masterDecay = 1.0f, upperFrequencyLimit = maximumFrequency;

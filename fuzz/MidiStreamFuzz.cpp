@@ -15,6 +15,8 @@ namespace corvel_fuzz
         processor.setMidiEnabled (true);
         processor.setMidiProgramChangeEnabled (true);
         processor.setNoteTuningEnabled (true);
+        // Odd lengths play chords, even ones single notes: both modes meet every kind of stream, the layout unchanged.
+        processor.setNoteTuningMode (size % 2 == 1 ? nv::corvel::CorvelProcessor::NoteTuningMode::poly : nv::corvel::CorvelProcessor::NoteTuningMode::mono);
         processor.setMidiChannel ((data[0] >> 4) & 0x0f);
 
         const auto learnIndex = data[0] & 0x0f;

@@ -99,23 +99,64 @@ namespace nv::corvel
     {
         if (on && ! noteTuningOn.load())
         {
-            // Notes held before are forgotten by the audio thread, which owns them.
-            notesReset.store (1);
+            // Notes held before are forgotten by the audio thread, which owns them; a chord rings on as it was.
+            handOverChord (getTuningChord());
             tuningNote.store (NoteTuning::noNote);
         }
 
         noteTuningOn.store (on);
     }
 
+    void CorvelProcessor::setNoteTuningMode (NoteTuningMode mode)
+    {
+        const bool poly = mode == NoteTuningMode::poly;
+
+        if (poly == polyOn.exchange (poly))
+            return;
+
+        handOverChord ({});
+    }
+
+    void CorvelProcessor::handOverChord (ChordNotes chord)
+    {
+        // Tuned here at once, for a processor that is not playing; the audio thread takes the same chord again on its
+        // next block, over whatever a block running meanwhile left.
+        chordHandedOver.store (chord.getPacked());
+        ChordTuning tuning;
+        tuning.restore (chord);
+        tuneChord (tuning, false);
+        notesReset.store (1);
+    }
+
     void CorvelProcessor::saveInstanceSettings (juce::XmlElement& root) const
     {
         root.setAttribute ("isNoteTuningEnabled", isNoteTuningEnabled() ? 1 : 0);
+        root.setAttribute ("noteTuningMode", getNoteTuningMode() == NoteTuningMode::poly ? "poly" : "mono");
+
+        if (const auto chord = getTuningChord(); ! chord.isEmpty())
+            root.setAttribute ("noteTuningChord", chord.toText());
     }
 
     void CorvelProcessor::loadInstanceSettings (const juce::XmlElement& root)
     {
         // The stored MIDI switch stands: a user may have turned MIDI off after turning note tuning on.
         switchNoteTuning (root.getBoolAttribute ("isNoteTuningEnabled", false));
+
+        // Older states, and any mode this build does not know, play Mono. A chord that does not parse is left out.
+        const bool poly = root.getStringAttribute ("noteTuningMode") == "poly";
+        polyOn.store (poly);
+        handOverChord (poly ? ChordNotes::fromText (root.getStringAttribute ("noteTuningChord")) : ChordNotes());
+    }
+
+    void CorvelProcessor::takeNotesReset()
+    {
+        if (! takeFlag (notesReset))
+            return;
+
+        noteTuning = {};
+        chordTuning = {};
+        chordTuning.restore (polyOn.load() ? ChordNotes (chordHandedOver.load()) : ChordNotes());
+        tuneChord (chordTuning, false);
     }
 
     void CorvelProcessor::processMidi (juce::MidiBuffer& midi)
@@ -125,10 +166,9 @@ namespace nv::corvel
         if (! noteTuningOn.load())
             return;
 
-        if (takeFlag (notesReset))
-            noteTuning = {};
-
+        takeNotesReset();
         const auto channel = getMidiChannel();
+        const bool poly = polyOn.load();
         bool changed = false;
 
         // Raw bytes: a juce::MidiMessage copy of a long event would allocate.
@@ -140,7 +180,9 @@ namespace nv::corvel
             const auto status = event.data[0] & 0xf0;
             const int data1 = event.data[1] & 0x7f, data2 = event.data[2] & 0x7f;
 
-            if (status == 0x90 && data2 > 0)
+            if (poly)
+                handleChordEvent (status, data1, data2, changed);
+            else if (status == 0x90 && data2 > 0)
                 changed = noteTuning.noteOn (data1) || changed;
             else if (status == 0x80 || status == 0x90)
                 changed = noteTuning.noteOff (data1) || changed;
@@ -150,9 +192,32 @@ namespace nv::corvel
                 noteTuning.releaseAll();
         }
 
-        // Once per block, with the block's last note: a chord costs one rebuild, not one per note.
-        if (changed)
+        // Once per block, with the block's last notes: a chord costs one rebuild, not one per note.
+        if (changed && poly)
+        {
+            tuneChord (chordTuning, true);
+
+            if (const auto lowest = chordTuning.getNotes().lowest(); lowest >= 0)
+                tuningNote.store (lowest);
+        }
+        else if (changed)
+        {
             retune();
+        }
+    }
+
+    void CorvelProcessor::handleChordEvent (int status, int data1, int data2, bool& changed) noexcept
+    {
+        if (status == 0x90 && data2 > 0)
+            changed = chordTuning.noteOn (data1) || changed;
+        else if (status == 0x80 || status == 0x90)
+            changed = chordTuning.noteOff (data1) || changed;
+        else if (status == 0xe0)
+            changed = chordTuning.pitchWheel (data1 | (data2 << 7)) || changed;
+        else if (status == 0xb0 && data1 == 64)
+            changed = chordTuning.sustainPedal (data2 >= 64) || changed;
+        else if (status == 0xb0 && (data1 == 123 || data1 == 120))
+            changed = chordTuning.forgetAll() || changed;
     }
 
     void CorvelProcessor::retune()
@@ -165,6 +230,25 @@ namespace nv::corvel
             params.constraintActive->setValue (skelda::Param::fromMidi, nullptr, 1.0);
 
         tuningNote.store (noteTuning.getNote());
+    }
+
+    void CorvelProcessor::tuneChord (const ChordTuning& tuning, bool setBase)
+    {
+        // The intervals are stored first and taken along by the rebuild the base frequency causes: one rebuild a chord.
+        std::array<float, ChordNotes::maxNotes> ratios {};
+        const auto count = tuning.getRatios (ratios.data());
+        builder.setChord (ratios.data(), count);
+
+        if (setBase && count > 0)
+        {
+            params.baseFreq->setValue (skelda::Param::fromMidi, nullptr, tuning.getFrequency());
+
+            if (params.constraintActive->getValue() < 0.5)
+                params.constraintActive->setValue (skelda::Param::fromMidi, nullptr, 1.0);
+        }
+
+        builder.rebuildIfPending();
+        chordPublished.store (tuning.getNotes().getPacked());
     }
 
     bool CorvelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

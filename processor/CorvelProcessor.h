@@ -6,6 +6,7 @@
 #include "framework/dsp/NvDelayHPLPFiltersSerie12dB.h"
 #include "framework/dsp/SwitchableFilter.h"
 #include "framework/processor/PluginProcessor.h"
+#include "processor/ChordTuning.h"
 #include "processor/CorvelParameters.h"
 #include "processor/GainRamp.h"
 #include "processor/NoteTuning.h"
@@ -52,8 +53,26 @@ namespace nv::corvel
             also turns MIDI on; message thread. */
         bool isNoteTuningEnabled() const noexcept { return noteTuningOn.load(); }
         void setNoteTuningEnabled (bool shouldBeEnabled);
-        /** The note that last tuned the resonators, or -1; published by the audio thread. */
+        /** The note that last tuned the resonators, or -1; published by the audio thread. In Poly, the chord's
+            lowest. */
         int getTuningNote() const noexcept { return tuningNote.load(); }
+
+        /** Mono: the last held note tunes. Poly: every held note adds its series; the lowest sets "baseFreq" and the
+            others ring at their intervals above it. */
+        enum class NoteTuningMode
+        {
+            mono,
+            poly
+        };
+
+        NoteTuningMode getNoteTuningMode() const noexcept { return polyOn.load() ? NoteTuningMode::poly : NoteTuningMode::mono; }
+        /** Message thread. Either change forgets the chord: the resonators ring on the single series of "baseFreq". */
+        void setNoteTuningMode (NoteTuningMode mode);
+        /** The chord that tunes the resonators in Poly, oldest note first, as the audio thread last published it
+            (held or ringing on after release); empty in Mono. Any thread, without waiting. */
+        ChordNotes getTuningChord() const noexcept { return ChordNotes (chordPublished.load()); }
+        /** The chord's note names from the lowest up, as "C3 E3 G3"; message thread. */
+        juce::String getTuningChordNames() const { return getTuningChord().getNames(); }
         CorvelSpectrumBuilder& getSpectrumBuilder() noexcept { return builder; }
         /** The resonator bank of a channel (0 left, 1 right); audio thread, or tests between blocks. */
         const nv::corvel::ResonatorBank& getBank (int channel) const noexcept { return *banks[static_cast<size_t> (channel)]; }
@@ -83,6 +102,10 @@ namespace nv::corvel
         void followLink (int type, skelda::Param* partner, double partnerValue);
         void retune();
         void switchNoteTuning (bool on);
+        void handOverChord (ChordNotes chord);
+        void takeNotesReset();
+        void tuneChord (const ChordTuning& tuning, bool setBase);
+        void handleChordEvent (int status, int data1, int data2, bool& changed) noexcept;
         static bool takeFlag (std::atomic<int>& flag) noexcept;
 
         CorvelSpectrumBuilder builder;
@@ -99,9 +122,12 @@ namespace nv::corvel
         std::atomic<double> linkOffset { 0.0 };
         std::atomic<int> resetRequested { 0 };
 
-        std::atomic<bool> noteTuningOn { false };
+        std::atomic<bool> noteTuningOn { false }, polyOn { false };
         std::atomic<int> notesReset { 0 }, tuningNote { nv::corvel::NoteTuning::noNote };
+        // The chord as the audio thread last tuned it, and the one it takes on its next notes reset.
+        std::atomic<std::uint64_t> chordPublished { 0 }, chordHandedOver { 0 };
         nv::corvel::NoteTuning noteTuning;
+        nv::corvel::ChordTuning chordTuning;
 
         nv::corvel::GainRamp widthDirectRamp, widthCrossRamp, wetRamp, dryRamp;
         std::array<nv::corvel::SafetyLimiter, 2> limiters;
@@ -119,7 +145,7 @@ namespace nv::corvel
         std::atomic<bool> filtersOn { true };
         std::array<std::unique_ptr<ChannelFilter>, 2> filters;
 
-        static_assert (std::atomic<float>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+        static_assert (std::atomic<float>::is_always_lock_free && std::atomic<bool>::is_always_lock_free && std::atomic<std::uint64_t>::is_always_lock_free);
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvelProcessor)
     };
 } // namespace nv::corvel

@@ -5,9 +5,9 @@
 
 namespace nv::corvel
 {
-    namespace
+    double NoteTuning::frequencyOf (double note) noexcept
     {
-        double frequencyOf (double note) noexcept { return 440.0 * std::exp2 ((note - 69.0) / 12.0); }
+        return 440.0 * std::exp2 ((note - 69.0) / 12.0);
     }
 
     bool NoteTuning::noteOn (int note) noexcept

@@ -27,6 +27,8 @@ namespace nv::corvel
         int getNote() const noexcept { return lastNote; }
         /** Equal temperament, A4 (69) = 440 Hz, bent; 0 before any note. */
         double getFrequency() const noexcept;
+        /** Equal temperament, A4 (69) = 440 Hz, of a note that may be bent between semitones. */
+        static double frequencyOf (double note) noexcept;
 
     private:
         std::array<std::uint8_t, 128> held {}; // in press order, oldest first

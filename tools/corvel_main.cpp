@@ -16,6 +16,7 @@ namespace
         "      --preset NAME|PATH  --state FILE  --curve density|decay|amplitude=FILE  --set ID=VALUE (repeatable)\n"
         "      --block N (512)  --tail SECONDS|auto (4)  --bits 16|24|32f (24)  --sample-rate HZ (48000, generated inputs)\n"
         "      --mono-to-stereo  --quiet  --midi FILE (its notes tune the resonators, as with note tuning on)\n"
+        "      --note-tuning mono|poly (with --midi: the last note tunes, or every held note adds its series)\n"
         "  params [--json]                    the parameters: id, name, unit, range, default\n"
         "  presets [--json]                   the factory, designers' and user presets\n"
         "  spectrum [--preset ...] [--set ...] [--sample-rate HZ] (--csv FILE|- | --png FILE [--size WxH])\n"

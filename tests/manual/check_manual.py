@@ -50,6 +50,16 @@ def midi_file(path):
     path.write_bytes(b"MThd" + struct.pack(">IHHH", 6, 0, 1, 480) + b"MTrk" + struct.pack(">I", len(events)) + events)
 
 
+def chords_file(path):
+    """Two chords (A2 C#3 E3, then D3 F#3 A3), a half note each at 120 bpm, as a standard MIDI file."""
+    events = b"\x00\xff\x51\x03\x07\xa1\x20"
+    for chord in ((45, 49, 52), (50, 54, 57)):
+        events += b"".join(b"\x00" + bytes([0x90, note, 100]) for note in chord)
+        events += b"".join((b"\x87\x40" if i == 0 else b"\x00") + bytes([0x80, note, 0]) for i, note in enumerate(chord))
+    events += b"\x00\xff\x2f\x00"
+    path.write_bytes(b"MThd" + struct.pack(">IHHH", 6, 0, 1, 480) + b"MTrk" + struct.pack(">I", len(events)) + events)
+
+
 text = manual.read_text()
 commands = [line.strip() for block in re.findall(r"```sh\n(.*?)```", text, re.S) for line in block.splitlines() if line.strip()]
 check(any(c.startswith("corvel ") for c in commands), "the manual shows no corvel command")
@@ -64,6 +74,7 @@ with tempfile.TemporaryDirectory(prefix="corvel-manual-") as scratch:
     for name in ("drums.wav", "bass.wav"):
         shutil.copy(source / "resources/demo/input.wav", work / "files" / name)
     midi_file(work / "files" / "melody.mid")
+    chords_file(work / "files" / "chords.mid")
     env = dict(os.environ, HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"), XDG_DATA_HOME=str(home / ".local/share"),
                XDG_DATA_DIRS=str(home / "share"))
 

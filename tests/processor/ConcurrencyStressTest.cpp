@@ -183,4 +183,107 @@ TEST (ConcurrencyStress, TwoInstancesWithAudioAutomationAndMessageThreadWorkAtOn
     presets.getUserRoot().getChildFile ("MIDI Programs").deleteRecursively();
 }
 
+// Chords, the pedal and bends on the audio thread while the message thread switches the mode and restores states with
+// and without chords: once the audio thread has run a block after the last restore, the instance plays the restored
+// chord and rings exactly as a fresh instance restored from the same state.
+TEST (ConcurrencyStress, ChordsHandedOverWhileTheAudioThreadPlaysThem)
+{
+    const juce::ScopedJuceInitialiser_GUI juceInit;
+    using Mode = CorvelProcessor::NoteTuningMode;
+    CorvelProcessor processor, source;
+
+    for (auto* p : { &processor, &source })
+    {
+        p->setPlayConfigDetails (2, 2, 48000.0, blockSize);
+        p->prepareToPlay (48000.0, blockSize);
+        p->getParams().numModes->setValue (skelda::Param::fromHost, nullptr, 300.0);
+        p->setNoteTuningEnabled (true);
+        p->setNoteTuningMode (Mode::poly);
+    }
+
+    std::vector<juce::MemoryBlock> states;
+
+    for (const auto& chord : std::vector<std::vector<int>> { { 48, 52, 55 }, { 57, 60, 64, 67 }, {} })
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+
+        for (const auto note : chord)
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 1);
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        buffer.clear();
+        source.processBlock (buffer, midi);
+        states.push_back (stateOf (source));
+    }
+
+    source.setNoteTuningMode (Mode::mono);
+    states.push_back (stateOf (source));
+
+    std::atomic<bool> stop { false }, quiet { false };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        midi.ensureSize (512);
+
+        for (int block = 0; ! stop.load(); ++block)
+        {
+            midi.clear();
+
+            for (int i = 0; i < (quiet.load() ? 0 : 1 + block % 4); ++i)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 40 + (block * 3 + i * 5) % 40, 0.8f), i);
+
+            if (! quiet.load())
+            {
+                midi.addEvent (juce::MidiMessage::noteOff (1, 40 + (block * 3) % 40), 10);
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, block % 5 < 2 ? 127 : 0), 20);
+                midi.addEvent (juce::MidiMessage::pitchWheel (1, block * 900 % 16384), 30);
+            }
+
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+            ++blocks;
+        }
+    });
+
+    for (int round = 0; round < 120; ++round)
+    {
+        const auto& state = states[size_t (round % int (states.size()))];
+
+        if (round % 5 == 4)
+            processor.setNoteTuningMode (round % 2 == 0 ? Mode::mono : Mode::poly);
+        else
+            processor.setStateInformation (state.getData(), int (state.getSize()));
+
+        EXPECT_LE (processor.getTuningChordNames().length(), 8 * 4 + 7);
+    }
+
+    // The last restore while the audio thread runs blocks without notes (a note would rightly start a new chord), and
+    // until it has run one after the restore.
+    const auto waitForBlocks = [&] {
+        for (const auto before = blocks.load(); blocks.load() < before + 2;)
+            std::this_thread::yield();
+    };
+
+    quiet.store (true);
+    waitForBlocks();
+    const auto& last = states[1];
+    processor.setStateInformation (last.getData(), int (last.getSize()));
+    waitForBlocks();
+
+    stop.store (true);
+    audio.join();
+
+    CorvelProcessor fresh;
+    fresh.setStateInformation (last.getData(), int (last.getSize()));
+    EXPECT_EQ (processor.getTuningChord().toText(), "57 60 64 67");
+    EXPECT_EQ (processor.getTuningChord(), fresh.getTuningChord());
+    EXPECT_EQ (processor.getSpectrumBuilder().getChordSize(), 4);
+    const auto a = processor.getSpectrumBuilder().getSpectrum(), b = fresh.getSpectrumBuilder().getSpectrum();
+
+    for (size_t k = 0; k < 300; ++k)
+        ASSERT_EQ (a.frequencies[k], b.frequencies[k]) << "slot " << k;
+}
+
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

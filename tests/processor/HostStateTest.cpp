@@ -73,7 +73,7 @@ TEST (HostState, BlockIsTheWrappedDocumentInItsOrder)
     for (auto* child : xml->getChildIterator())
         children.add (child->getTagName());
 
-    EXPECT_EQ (attributes.joinIntoString (","), "pluginEditorWidth,pluginEditorHeight,isMidiEnabled,isMidiProgramChangeEnabled,ccMidiChan,isNoteTuningEnabled");
+    EXPECT_EQ (attributes.joinIntoString (","), "pluginEditorWidth,pluginEditorHeight,isMidiEnabled,isMidiProgramChangeEnabled,ccMidiChan,isNoteTuningEnabled,noteTuningMode");
     EXPECT_EQ (children.joinIntoString (","), "instancePrefs,frozenParams,PARAMS,densityFunction,decayFunction,amplitudeFunction,MIDImapping")
         << "no lastPreset without a current preset";
     EXPECT_EQ (xml->getIntAttribute ("ccMidiChan"), 3);

@@ -76,6 +76,66 @@ TEST (RealTimeSafety, ProcessingAndAutomationAllocateNothing)
     EXPECT_EQ (lockCount, 0u);
 }
 
+// Chords on the audio thread: notes (eight and more), the pedal, bends, all-notes-off and host automation of the
+// constraint in every block, each retuning the chord.
+TEST (RealTimeSafety, ChordsBendsPedalAndAutomationAllocateNothing)
+{
+    constexpr int blockSize = 256;
+    CorvelProcessor processor;
+    const auto& params = processor.getParams();
+    processor.setPlayConfigDetails (2, 2, 48000.0, blockSize);
+    processor.prepareToPlay (48000.0, blockSize);
+    processor.getParams().numModes->setValue (skelda::Param::fromHost, nullptr, 1000.0);
+    processor.setNoteTuningEnabled (true);
+    processor.setNoteTuningMode (CorvelProcessor::NoteTuningMode::poly);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (1024);
+    juce::Random random (64);
+    processor.processBlock (buffer, midi);
+    const auto indexOf = [&] (skelda::Param* p) { return processor.getParamSet().indexOf (p); };
+
+    std::size_t allocationCount = 0, lockCount = 0;
+    std::thread audio ([&] {
+        const testing_support::ScopedAllocationCounter allocations;
+        const testing_support::ScopedLockCounter locks;
+
+        for (int block = 0; block < 200; ++block)
+        {
+            processor.setParameter (indexOf (params.baseFreq), random.nextFloat());
+            processor.setParameter (indexOf (params.inharmonicity), random.nextFloat());
+            processor.setParameter (indexOf (params.relaxation), random.nextFloat());
+
+            midi.clear();
+
+            for (int i = 0; i < 1 + block % 10; ++i)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 36 + (block * 5 + i * 7) % 48, 0.8f), i);
+
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, block % 6 < 3 ? 127 : 0), 20);
+            midi.addEvent (juce::MidiMessage::noteOff (1, 36 + (block * 5) % 48), 30);
+            midi.addEvent (juce::MidiMessage::pitchWheel (1, block * 700 % 16384), 40);
+
+            if (block % 25 == 12)
+                midi.addEvent (juce::MidiMessage::allNotesOff (1), 50);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+
+            processor.processBlock (buffer, midi);
+        }
+
+        allocationCount = allocations.count();
+        lockCount = locks.count();
+    });
+    audio.join();
+
+    EXPECT_EQ (allocationCount, 0u);
+    EXPECT_EQ (lockCount, 0u);
+    EXPECT_FALSE (processor.getTuningChord().isEmpty()) << "chords were played";
+}
+
 namespace
 {
     /** A host transport that plays on, jumps ahead and back, loops, and changes tempo, as the test asks. */

@@ -36,6 +36,7 @@ TEST (ToolErrors, OneLineNonZeroStatusAndNothingWritten)
         { { "render", "sine:30000:1", "out.wav" }, "the frequency of sine:30000:1 must be above 0 and below 24000 Hz", 1 },
         { { "render", "in.wav", "out.wav", "--midi", "gone.mid" }, "the MIDI file ", 1 },
         { { "render", "in.wav", "out.wav", "--midi", "notes.txt" }, "is not a standard MIDI file", 1 },
+        { { "render", "in.wav", "out.wav", "--note-tuning", "poly" }, "--note-tuning chooses how the notes of --midi FILE tune", 2 },
         { { "render", "in.wav", "out.wav", "--presett", "x" }, "unknown option --presett (did you mean --preset?)", 2 },
         { { "render", "in.wav" }, "render takes INPUT OUTPUT", 2 },
         { { "spectrum", "--csv", "nowhere/s.csv" }, "the output folder ", 1 },

@@ -34,7 +34,7 @@ namespace nv::corvel::cli
 
     int runRender (const juce::StringArray& words)
     {
-        juce::StringArray valueOptions { "--sample-rate", "--bits", "--block", "--tail", "--out-dir", "--format", "--midi" };
+        juce::StringArray valueOptions { "--sample-rate", "--bits", "--block", "--tail", "--out-dir", "--format", "--midi", "--note-tuning" };
         valueOptions.addArray (ProcessorSetup::valueOptions);
         Arguments args;
 
@@ -82,6 +82,19 @@ namespace nv::corvel::cli
                 return fail (r.getErrorMessage());
 
             settings.midi = std::move (events);
+        }
+
+        if (args.has ("--note-tuning"))
+        {
+            const auto mode = args.get ("--note-tuning");
+
+            if (! args.has ("--midi"))
+                return fail ("--note-tuning chooses how the notes of --midi FILE tune; give the file too", usageError);
+
+            if (mode != "mono" && mode != "poly")
+                return fail ("--note-tuning takes mono or poly, not " + mode);
+
+            settings.noteTuningMode = mode == "poly" ? CorvelProcessor::NoteTuningMode::poly : CorvelProcessor::NoteTuningMode::mono;
         }
 
         const auto inputs = toFolder ? args.positional : juce::StringArray (args.positional[0]);

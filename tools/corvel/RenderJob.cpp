@@ -41,6 +41,9 @@ namespace nv::corvel::cli
         processor.setPlayConfigDetails (processorInputs, 2, fs, settings.blockSize);
         processor.prepareToPlay (fs, settings.blockSize);
 
+        if (settings.noteTuningMode.has_value())
+            processor.setNoteTuningMode (*settings.noteTuningMode);
+
         if (settings.midi.has_value())
             processor.setNoteTuningEnabled (true);
 

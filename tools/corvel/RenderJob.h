@@ -37,6 +37,8 @@ namespace nv::corvel::cli
             bool monoToStereo = false;
             /** Played into the processor with note tuning on, on the sample each event falls on. */
             std::optional<MidiEvents> midi;
+            /** How the notes tune; without it, as the processor's setup left it (Mono unless a state said Poly). */
+            std::optional<CorvelProcessor::NoteTuningMode> noteTuningMode;
         };
 
         RenderJob (CorvelProcessor& processor, std::unique_ptr<SignalSource> source, Settings settings);
