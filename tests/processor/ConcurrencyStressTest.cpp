@@ -18,7 +18,10 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 namespace
 {
     constexpr int blockSize = 128;
+    // At least this long, and on until every thread has done enough rounds: a slow or busy machine takes longer, it
+    // does not fail; only a thread stuck for the whole limit does.
     constexpr auto runTime = std::chrono::milliseconds (2500);
+    constexpr auto giveUpAfter = std::chrono::seconds (120);
 
     /** Processes one instance until told to stop, with controllers and program changes; notes any non-finite output. */
     struct AudioThread
@@ -109,10 +112,13 @@ TEST (ConcurrencyStress, TwoInstancesWithAudioAutomationAndMessageThreadWorkAtOn
 
     // The message thread: everything a user and a host do there, both instances in turn, and a third instance
     // coming and going so that the shared objects are taken and released while the others run.
-    const auto end = std::chrono::steady_clock::now() + runTime;
+    const auto start = std::chrono::steady_clock::now();
     int rounds = 0;
+    const auto enoughDone = [&] {
+        return rounds > 50 && automationRounds.load() > 50 && audio[0].blocks.load() > 50 && audio[1].blocks.load() > 50;
+    };
 
-    for (; std::chrono::steady_clock::now() < end; ++rounds)
+    for (; std::chrono::steady_clock::now() < start + giveUpAfter && (std::chrono::steady_clock::now() < start + runTime || ! enoughDone()); ++rounds)
     {
         auto& p = *instances[static_cast<size_t> (rounds % 2)];
         auto& other = *instances[static_cast<size_t> (1 - rounds % 2)];
