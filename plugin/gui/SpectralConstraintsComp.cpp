@@ -34,7 +34,17 @@ namespace nv::corvel
         mainViewWidgets::attachAnimator (*noteTuningButton);
         addAndMakeVisible (*noteTuningButton);
 
+        noteTuningModeButton.setClickingTogglesState (true);
+        noteTuningModeButton.setTooltip (TRANS ("Mono: the last held note tunes the resonators. Poly: every held note (up to eight) adds its own series, the lowest setting the base frequency."));
+        noteTuningModeButton.onClick = [this] {
+            processor.setNoteTuningMode (noteTuningModeButton.getToggleState() ? CorvelProcessor::NoteTuningMode::poly : CorvelProcessor::NoteTuningMode::mono);
+            showNoteTuning();
+        };
+        addAndMakeVisible (noteTuningModeButton);
+
         noteLabel.setJustificationType (juce::Justification::centred);
+        // A chord of eight names shrinks into the knob rather than losing its last notes.
+        noteLabel.setMinimumHorizontalScale (0.4f);
         noteLabel.setInterceptsMouseClicks (false, false);
         addAndMakeVisible (noteLabel);
         showNoteTuning();
@@ -60,14 +70,22 @@ namespace nv::corvel
         const bool on = processor.isNoteTuningEnabled();
         noteTuningButton->setToggleState (on, juce::dontSendNotification);
 
-        // The note stays shown after its release, as the frequency it set does.
-        const auto note = on ? processor.getTuningNote() : -1;
+        const auto poly = processor.getNoteTuningMode() == CorvelProcessor::NoteTuningMode::poly;
+        noteTuningModeButton.setToggleState (poly, juce::dontSendNotification);
+        noteTuningModeButton.setButtonText (poly ? TRANS ("Poly") : TRANS ("Mono"));
+        noteTuningModeButton.setEnabled (on);
 
-        if (note == shownNote)
+        // The notes stay shown after their release, as the frequencies they set do.
+        const auto note = on ? processor.getTuningNote() : -1;
+        const auto notes = ! on ? juce::String() : poly    ? processor.getTuningChordNames()
+                                               : note >= 0 ? juce::MidiMessage::getMidiNoteName (note, true, true, 4)
+                                                           : juce::String();
+
+        if (notes == shownNotes)
             return;
 
-        shownNote = note;
-        noteLabel.setText (note >= 0 ? juce::MidiMessage::getMidiNoteName (note, true, true, 4) : juce::String(), juce::dontSendNotification);
+        shownNotes = notes;
+        noteLabel.setText (notes, juce::dontSendNotification);
     }
 
     void SpectralConstraintsComp::timerCallback()
@@ -101,7 +119,9 @@ namespace nv::corvel
         const auto editorHeight = (float) editor.getHeight();
 
         toggle->setBounds (0, 0, juce::roundToInt (0.6f * w), rowUnit);
-        noteTuningButton->setBounds (toggle->getRight(), 0, getWidth() - toggle->getRight(), rowUnit);
+        const auto modeWidth = juce::roundToInt (0.17f * w);
+        noteTuningButton->setBounds (toggle->getRight(), 0, getWidth() - toggle->getRight() - modeWidth, rowUnit);
+        noteTuningModeButton.setBounds (noteTuningButton->getRight(), juce::roundToInt (0.1f * u), modeWidth, juce::roundToInt (0.8f * u));
 
         const auto knobTop = juce::roundToInt (1.4f * u);
         const auto side = juce::jmax (0, juce::jmin (juce::roundToInt (0.5f * w), getHeight() - knobTop));

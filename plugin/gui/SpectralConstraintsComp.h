@@ -11,7 +11,7 @@ namespace nv::corvel
     class CorvelEditor;
 
     /** The spectral constraint's controls: its switch, the base frequency knob, and inharmonicity and relaxation,
-        which are disabled while the constraint is off; beside them, note tuning's switch and the note that tuned. */
+        which are disabled while the constraint is off; beside them, note tuning's switch, its mode and the notes that tuned. */
     class SpectralConstraintsComp : public juce::Component,
                                     private juce::Timer,
                                     private skelda::Param::Listener
@@ -25,10 +25,12 @@ namespace nv::corvel
         skelda::Fader& getInharmonicityFader() noexcept { return *inharmonicityFader; }
         skelda::Fader& getRelaxationFader() noexcept { return *relaxationFader; }
         juce::ToggleButton& getNoteTuningButton() noexcept { return *noteTuningButton; }
+        /** Shows "Poly" while on, "Mono" while off. */
+        juce::TextButton& getNoteTuningModeButton() noexcept { return noteTuningModeButton; }
         juce::Label& getNoteLabel() noexcept { return noteLabel; }
         juce::Label& getCaption (int index) noexcept { return captions[(size_t) index]; }
 
-        /** Follows note tuning's switch and note, which the audio thread moves; the main view's refresh calls it. */
+        /** Follows note tuning's switch, mode and notes, which the audio thread moves; the main view's refresh calls it. */
         void showNoteTuning();
 
         /** The main view's row unit, which this panel's layout shares. */
@@ -51,8 +53,9 @@ namespace nv::corvel
         skelda::Fader* inharmonicityFader = nullptr;
         skelda::Fader* relaxationFader = nullptr;
         std::unique_ptr<juce::ToggleButton> noteTuningButton;
+        juce::TextButton noteTuningModeButton;
         juce::Label noteLabel;
-        int shownNote = -2;
+        juce::String shownNotes { "-" };
         int rowUnit = 0;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectralConstraintsComp)

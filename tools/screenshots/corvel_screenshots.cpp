@@ -261,6 +261,30 @@ int main (int argc, char** argv)
             }
         }
 
+        {
+            // Poly and a C major triad held: the resonators ring on the three notes' series, named in the knob.
+            CorvelProcessor processor;
+            processor.getPresetManager().loadPresetFile (presets.getChildFile (shown[1].second), nullptr);
+            processor.setNoteTuningEnabled (true);
+            processor.setNoteTuningMode (CorvelProcessor::NoteTuningMode::poly);
+            juce::MidiBuffer notes;
+
+            for (const auto note : { 48, 52, 55 })
+                notes.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
+
+            for (const auto& size : { minimum, standard })
+            {
+                std::unique_ptr<CorvelEditor> editor (dynamic_cast<CorvelEditor*> (processor.createEditor()));
+                editor->setTheme (theme.second);
+                editor->setSize (size.width, size.height);
+                ring (processor, *editor, notes);
+
+                if (! write (editor->createComponentSnapshot (editor->getLocalBounds()),
+                             folder.getChildFile (juce::String ("chord-") + theme.first + "-" + size.name + ".png")))
+                    return 1;
+            }
+        }
+
         // Each floating window over the editor, at the default and largest sizes. The editor is never on screen
         // here, which the windows would take for a host in the background.
         skelda::NonModalTopWindow::hostIsActive = [] { return true; };

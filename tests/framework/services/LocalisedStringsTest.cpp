@@ -116,9 +116,9 @@ TEST_F (LocalisedStrings, EveryEntryOfEveryTableHasAValueAndAppearsOnce)
 // A value equal to its English key is a text left untranslated, but for words these languages write the same.
 TEST_F (LocalisedStrings, NoOtherLanguageLeavesATextInEnglish)
 {
-    const std::map<juce::String, juce::StringArray> sameInEnglish { { "fr", { "MIDI", "OK", "ok", "Description", "Gains", "Notes" } },
-                                                                    { "es", { "MIDI" } },
-                                                                    { "pt", { "MIDI", "OK", "ok" } } };
+    const std::map<juce::String, juce::StringArray> sameInEnglish { { "fr", { "MIDI", "OK", "ok", "Description", "Gains", "Notes", "Mono", "Poly" } },
+                                                                    { "es", { "MIDI", "Mono" } },
+                                                                    { "pt", { "MIDI", "OK", "ok", "Mono" } } };
 
     for (const auto& [code, allowed] : sameInEnglish)
     {

@@ -372,6 +372,40 @@ TEST (MainView, TheNotesSwitchTunesFromNotesAndShowsTheNote)
     EXPECT_TRUE (waitFor ([&] { return ! button.getToggleState() && panel.getNoteLabel().getText().isEmpty(); }));
 }
 
+// Beside "Notes", the mode button switches to Poly; a chord played then shows by its names, lowest first, inside the
+// knob, and the button follows a mode set elsewhere (a host state).
+TEST (MainView, TheModeButtonSwitchesToPolyAndTheChordShowsByName)
+{
+    MainView f;
+    auto& panel = f.main().getConstraintPanel();
+    auto& mode = panel.getNoteTuningModeButton();
+    EXPECT_EQ (mode.getButtonText(), "Mono");
+    EXPECT_FALSE (mode.isEnabled()) << "note tuning is off";
+
+    f.processor.setNoteTuningEnabled (true);
+    ASSERT_TRUE (waitFor ([&] { return mode.isEnabled(); }));
+    f.mouse().click (mode, mode.getLocalBounds().getCentre().toFloat());
+    EXPECT_EQ (f.processor.getNoteTuningMode(), CorvelProcessor::NoteTuningMode::poly);
+    EXPECT_EQ (mode.getButtonText(), "Poly");
+    EXPECT_TRUE (f.main().getBounds().contains (mode.getBounds() + panel.getPosition())) << "inside the view";
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+
+    for (const auto note : { 64, 48, 55 })
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
+
+    f.processor.prepareToPlay (48000.0, 64);
+    f.processor.processBlock (buffer, midi);
+    EXPECT_TRUE (waitFor ([&] { return panel.getNoteLabel().getText() == "C3 G3 E4"; })) << panel.getNoteLabel().getText();
+    EXPECT_NEAR (f.param ("baseFreq").getValue(), 130.81, 0.01) << "the lowest note sets the base";
+
+    f.processor.setNoteTuningMode (CorvelProcessor::NoteTuningMode::mono);
+    EXPECT_TRUE (waitFor ([&] { return mode.getButtonText() == "Mono" && ! mode.getToggleState(); }));
+    f.processor.releaseResources();
+}
+
 // The Dry and Wet toggles stay inside the view and apart, their boxes and words whole where the room allows, in every
 // language and at the smallest, default and largest sizes (the Wet box once ran past the editor's right edge).
 TEST (MainView, TheOutputTogglesStayInsideTheViewAndApart)
