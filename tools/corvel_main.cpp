@@ -19,7 +19,7 @@ namespace
         "      --note-tuning mono|poly (with --midi: the last note tunes, or every held note adds its series)\n"
         "  params [--json]                    the parameters: id, name, unit, range, default\n"
         "  presets [--json]                   the factory, designers' and user presets\n"
-        "  spectrum [--preset ...] [--set ...] [--sample-rate HZ] (--csv FILE|- | --png FILE [--size WxH])\n"
+        "  spectrum [--preset ...] [--set ...] [--sample-rate HZ] [--chord NOTES] (--csv FILE|- | --png FILE [--size WxH])\n"
         "  info FILE                          what a preset, curve or state file holds\n"
         "  loudness INPUT [--seconds S (2)] [--input-peak DBFS] [--json]\n"
         "                                     every factory preset over INPUT: integrated loudness (LUFS) and peak\n";

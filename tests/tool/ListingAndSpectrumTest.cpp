@@ -169,3 +169,44 @@ TEST (ToolSpectrum, PngDecodesAtTheRequestedSize)
     EXPECT_GT (densityPixels, 300);
     EXPECT_GT (barPixels, 100);
 }
+
+// --chord places the resonators as a chord held in Poly: with relaxation at zero, every one sits on a partial of one
+// of the notes (within a density bin, a ratio of 1000^(1/5000)), however the notes are written; bad chords are refused.
+TEST (ToolSpectrum, AChordPutsEveryResonatorOnAPartialOfItsNotes)
+{
+    Workspace ws;
+    const double c3 = 440.0 * std::exp2 ((48 - 69) / 12.0), e3 = 440.0 * std::exp2 ((52 - 69) / 12.0), g3 = 440.0 * std::exp2 ((55 - 69) / 12.0);
+    const auto binRatio = std::pow (1000.0, 1.0 / 5000.0);
+
+    for (const auto* chord : { "C3 E3 G3", "48,52,55", "c3 Fb3 G3" })
+    {
+        SCOPED_TRACE (chord);
+        const auto run = runTool ({ "spectrum", "--set", "numModes=120", "--chord", chord, "--csv", "-" }, ws.folder);
+        ASSERT_EQ (run.status, 0) << run.err;
+        const auto lines = juce::StringArray::fromLines (run.out.trim());
+        ASSERT_EQ (lines.size(), 1 + 120);
+
+        for (int k = 1; k < lines.size(); ++k)
+        {
+            const auto f = juce::StringArray::fromTokens (lines[k], ",", {})[1].getDoubleValue();
+            bool onAPartial = false;
+
+            // The partial's bin holds the resonator: at most a bin from the partial, either way.
+            for (const auto base : { c3, e3, g3 })
+            {
+                const auto n = std::max (1.0, std::round (f / base));
+                onAPartial = onAPartial || std::abs (std::log (f / (n * base))) <= std::log (binRatio);
+            }
+
+            EXPECT_TRUE (onAPartial) << f << " Hz";
+        }
+    }
+
+    for (const auto* bad : { "H3", "C3 E3 G3 B3 D4 F4 A4 C5 E5", "", "C99" })
+    {
+        const auto run = runTool ({ "spectrum", "--chord", bad, "--csv", "-" }, ws.folder);
+        EXPECT_EQ (run.status, 2) << bad;
+        EXPECT_TRUE (run.err.contains ("--chord")) << run.err;
+        EXPECT_TRUE (run.out.isEmpty()) << bad;
+    }
+}

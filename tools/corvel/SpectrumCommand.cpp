@@ -49,11 +49,47 @@ namespace nv::corvel::cli
 
             return juce::Result::ok();
         }
+
+        /** "C3 E3 G3" or "48,52,55": names as the editor writes them (C4 is MIDI note 60, sharps or flats) or numbers. */
+        juce::Result parseChord (const juce::String& text, juce::Array<int>& notes)
+        {
+            static const juce::String letters ("C D EF G A B");
+            auto words = juce::StringArray::fromTokens (text.replaceCharacter (',', ' '), " ", {});
+            words.removeEmptyStrings();
+
+            for (const auto& word : words)
+            {
+                int note = -1;
+
+                if (word.containsOnly ("0123456789"))
+                    note = word.getIntValue();
+                else if (const auto step = letters.indexOfChar (juce::CharacterFunctions::toUpperCase (word[0])); step >= 0 && word[0] != ' ')
+                {
+                    auto rest = word.substring (1);
+                    const auto accidental = rest.startsWithChar ('#') ? 1 : rest.startsWithChar ('b') ? -1
+                                                                                                      : 0;
+                    rest = rest.substring (accidental != 0 ? 1 : 0);
+
+                    if (rest.isNotEmpty() && rest.trimCharactersAtStart ("-").containsOnly ("0123456789") && rest.length() <= 2)
+                        note = 12 * (rest.getIntValue() + 1) + step + accidental;
+                }
+
+                if (note < 0 || note > 127)
+                    return juce::Result::fail ("--chord takes note names such as C3 E3 G3 or MIDI numbers 0 to 127, not " + word);
+
+                notes.addIfNotAlreadyThere (note);
+            }
+
+            if (notes.isEmpty() || notes.size() > 8)
+                return juce::Result::fail ("--chord takes one to eight notes, not " + juce::String (notes.size()));
+
+            return juce::Result::ok();
+        }
     }
 
     int runSpectrum (const juce::StringArray& words)
     {
-        juce::StringArray valueOptions { "--sample-rate", "--csv", "--png", "--size" };
+        juce::StringArray valueOptions { "--sample-rate", "--csv", "--png", "--size", "--chord" };
         valueOptions.addArray (ProcessorSetup::valueOptions);
         Arguments args;
 
@@ -91,6 +127,12 @@ namespace nv::corvel::cli
         if (args.has ("--png") && ! output.hasFileExtension ("png"))
             return fail ("--png needs a file ending in .png, not " + output.getFileName());
 
+        juce::Array<int> chord;
+
+        if (args.has ("--chord"))
+            if (auto r = parseChord (args.get ("--chord"), chord); r.failed())
+                return fail (r.getErrorMessage(), usageError);
+
         CorvelProcessor processor;
 
         if (auto r = setup.applyTo (processor); r.failed())
@@ -98,6 +140,22 @@ namespace nv::corvel::cli
 
         processor.setPlayConfigDetails (2, 2, sampleRate, 512);
         processor.prepareToPlay (sampleRate, 512);
+
+        if (! chord.isEmpty())
+        {
+            // Held as a player would hold them, in Poly: every note adds its series, the lowest sets the base.
+            processor.setNoteTuningEnabled (true);
+            processor.setNoteTuningMode (CorvelProcessor::NoteTuningMode::poly);
+            juce::AudioBuffer<float> silence (2, 512);
+            silence.clear();
+            juce::MidiBuffer notes;
+
+            for (const auto note : chord)
+                notes.addEvent (juce::MidiMessage::noteOn (juce::jmax (1, processor.getMidiChannel()), note, 0.8f), 0);
+
+            processor.processBlock (silence, notes);
+        }
+
         const auto spectrum = processor.getSpectrumBuilder().getSpectrum();
 
         if (args.has ("--csv"))
@@ -122,7 +180,8 @@ namespace nv::corvel::cli
         else
         {
             const auto title = (setup.preset.isNotEmpty() ? setup.preset : juce::String ("Corvel")) + ": " + juce::String (spectrum.resonatorCount)
-                               + " resonators at " + juce::String (sampleRate) + " Hz";
+                               + " resonators at " + juce::String (sampleRate) + " Hz"
+                               + (chord.isEmpty() ? juce::String() : ", chord " + processor.getTuningChordNames());
             const auto image = drawSpectrum (processor, spectrum, width, height, title);
             juce::PNGImageFormat png;
 
