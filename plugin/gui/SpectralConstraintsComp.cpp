@@ -41,6 +41,7 @@ namespace nv::corvel
             showNoteTuning();
         };
         addAndMakeVisible (noteTuningModeButton);
+        lookAndFeelChanged();
 
         noteLabel.setJustificationType (juce::Justification::centred);
         // A chord of eight names shrinks into the knob rather than losing its last notes.
@@ -111,6 +112,12 @@ namespace nv::corvel
     void SpectralConstraintsComp::paint (juce::Graphics& g)
     {
         g.fillAll (findColour (skelda::colourIds::mainBackground));
+    }
+
+    void SpectralConstraintsComp::lookAndFeelChanged()
+    {
+        // The light theme gives text buttons dark text on a dark box: "Mono" took the box's colour.
+        noteTuningModeButton.setColour (juce::TextButton::textColourOffId, noteTuningModeButton.findColour (juce::TextButton::buttonColourId).contrasting (1.0f));
     }
 
     void SpectralConstraintsComp::resized()

@@ -38,6 +38,7 @@ namespace nv::corvel
 
         void paint (juce::Graphics&) override;
         void resized() override;
+        void lookAndFeelChanged() override;
 
     private:
         void paramChanged (skelda::Param*, int notificationType, double value, double normalisedValue) override;
