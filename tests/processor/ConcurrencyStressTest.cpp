@@ -233,7 +233,9 @@ TEST (ConcurrencyStress, ChordsHandedOverWhileTheAudioThreadPlaysThem)
         juce::MidiBuffer midi;
         midi.ensureSize (512);
 
-        for (int block = 0; ! stop.load(); ++block)
+        // The block number wraps so that the note and bend patterns built from it never overflow, however fast the
+        // loop spins.
+        for (int block = 0; ! stop.load(); block = (block + 1) % 16384)
         {
             midi.clear();
 
