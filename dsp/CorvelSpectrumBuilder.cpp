@@ -1,7 +1,9 @@
 #include "dsp/CorvelSpectrumBuilder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace nv::corvel
@@ -77,7 +79,65 @@ namespace nv::corvel
         };
 
         const DensityBinTables densityBinTables;
+
+        // The lowest float of every bin, so that a float logarithm and a comparison or two find a bin where binOf's
+        // double logarithm cost a chord two per partial. Found from binOf itself, so both always agree.
+        template <int numBins>
+        struct BinThresholds
+        {
+            std::array<float, size_t (numBins)> lowest {};
+            const float scale = float (numBins) / std::log (CorvelSpectrumBuilder::maximumFrequency / CorvelSpectrumBuilder::minimumFrequency);
+
+            BinThresholds()
+            {
+                lowest[0] = -std::numeric_limits<float>::infinity();
+
+                for (int bin = 1; bin < numBins; ++bin)
+                {
+                    const auto inBin = [bin] (float hz) { return CorvelSpectrumBuilder::binOf (hz, numBins) >= bin; };
+                    auto below = CorvelSpectrumBuilder::binLowerEdge (bin, numBins), above = below;
+
+                    while (inBin (below))
+                        below *= 0.99999f;
+
+                    while (! inBin (above))
+                        above *= 1.00001f;
+
+                    // Positive floats order as their bit patterns: bisect those to the first float inside.
+                    auto low = std::bit_cast<uint32_t> (below), high = std::bit_cast<uint32_t> (above);
+
+                    while (high - low > 1)
+                    {
+                        const auto middle = low + (high - low) / 2;
+                        (inBin (std::bit_cast<float> (middle)) ? high : low) = middle;
+                    }
+
+                    lowest[(size_t) bin] = std::bit_cast<float> (high);
+                }
+            }
+
+            int find (float hz) const noexcept
+            {
+                // A float logarithm lands within a bin of the answer; the table settles it.
+                const auto clamped = juce::jlimit (CorvelSpectrumBuilder::minimumFrequency, CorvelSpectrumBuilder::maximumFrequency, hz);
+                auto bin = juce::jlimit (0, numBins - 1, static_cast<int> (std::log (clamped / CorvelSpectrumBuilder::minimumFrequency) * scale));
+
+                while (bin > 0 && lowest[(size_t) bin] > hz)
+                    --bin;
+
+                while (bin < numBins - 1 && lowest[(size_t) bin + 1] <= hz)
+                    ++bin;
+
+                return bin;
+            }
+        };
+
+        const BinThresholds<CorvelSpectrumBuilder::densityBins> densityThresholds;
+        const BinThresholds<CorvelSpectrumBuilder::curveBins> curveThresholds;
     }
+
+    int CorvelSpectrumBuilder::densityBinOf (float hz) noexcept { return densityThresholds.find (hz); }
+    int CorvelSpectrumBuilder::curveBinOf (float hz) noexcept { return curveThresholds.find (hz); }
 
     //==============================================================================
     void CorvelSpectrumBuilder::setResonatorCount (int n)
@@ -301,8 +361,8 @@ namespace nv::corvel
             {
                 const auto lower = partials[static_cast<size_t> (i)];
                 const auto next = i + 1 < partialCount ? partials[static_cast<size_t> (i + 1)] : maximumFrequency;
-                const auto lowerBin = binOf (lower, densityBins);
-                const auto upperBin = relaxation == 0.0f ? lowerBin : binOf (lower + relaxation * (next - lower), densityBins);
+                const auto lowerBin = densityThresholds.find (lower);
+                const auto upperBin = relaxation == 0.0f ? lowerBin : densityThresholds.find (lower + relaxation * (next - lower));
                 ++coverageSteps[static_cast<size_t> (lowerBin)];
                 --coverageSteps[static_cast<size_t> (upperBin + 1)];
             }
@@ -314,7 +374,7 @@ namespace nv::corvel
         {
             covering += coverageSteps[bin];
             coverageSteps[bin] = 0;
-            constraintMask[bin] = covering > 0 ? 1.0f : 0.0f;
+            constraintMask[bin] = static_cast<float> (covering > 0);
         }
 
         coverageSteps[densityBins] = 0;
@@ -360,7 +420,7 @@ namespace nv::corvel
             if (relaxation != 0.0f)
             {
                 f += u;
-                curveBin = binOf (f, curveBins);
+                curveBin = curveThresholds.find (f);
             }
 
             spectrum.frequencies[slot] = f;

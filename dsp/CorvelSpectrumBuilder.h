@@ -109,6 +109,9 @@ namespace nv::corvel
         /** Bin of a frequency among n logarithmic bins over 20..20000 Hz, and the lower edge of a bin. */
         static int binOf (float hz, int numBins) noexcept;
         static float binLowerEdge (int bin, int numBins) noexcept;
+        /** binOf for the density bins and the curve bins, by table: the same results without a logarithm. */
+        static int densityBinOf (float hz) noexcept;
+        static int curveBinOf (float hz) noexcept;
 
     private:
         enum Work

@@ -55,6 +55,30 @@ TEST_F (SpectrumBuilder, FlatDensitySpreadsResonatorsEvenlyOverTheLogAxis)
     }
 }
 
+// The tables stand in for binOf on every rebuild, so they must agree with it exactly: float by float around each bin's
+// edge (binOf moves it a thousandth of a bin down, some twenty floats), and across the whole range and beyond it,
+// where binOf clamps.
+TEST (SpectrumBuilderBins, TablesFindTheSameBinsAsTheLogarithm)
+{
+    const auto check = [] (float hz) {
+        ASSERT_EQ (Builder::densityBinOf (hz), Builder::binOf (hz, Builder::densityBins)) << hz << " Hz";
+        ASSERT_EQ (Builder::curveBinOf (hz), Builder::binOf (hz, Builder::curveBins)) << hz << " Hz";
+    };
+
+    for (const auto bins : { Builder::densityBins, Builder::curveBins })
+        for (int bin = 0; bin < bins; ++bin)
+            for (auto [hz, k] = std::pair (Builder::binLowerEdge (bin, bins) * (1.0f - 4.0e-6f), 0); k < 80; ++k)
+            {
+                check (hz);
+                hz = std::nextafter (hz, 1.0e6f);
+            }
+
+    juce::Random random (31);
+
+    for (int i = 0; i < 200000; ++i)
+        check (5.0f * std::pow (5000.0f, random.nextFloat()));
+}
+
 TEST_F (SpectrumBuilder, ConstraintPutsResonatorsOnThePartialsBins)
 {
     for (const float inharmonicity : { 0.0f, 1.0f })
