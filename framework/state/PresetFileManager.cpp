@@ -112,6 +112,28 @@ namespace skelda
         return true;
     }
 
+    PresetFileManager::LoadUnsavedStateAction::LoadUnsavedStateAction (PresetFileManager& m, std::unique_ptr<juce::XmlElement> newState,
+                                                                       const juce::String& n, std::unique_ptr<juce::XmlElement> previousState)
+        : manager (&m), state (std::move (newState)), previous (std::move (previousState)), name (n)
+    {
+    }
+
+    bool PresetFileManager::LoadUnsavedStateAction::perform()
+    {
+        if (auto* m = manager.get())
+            m->loadUnsavedState (*state, name, nullptr, {});
+
+        return true;
+    }
+
+    bool PresetFileManager::LoadUnsavedStateAction::undo()
+    {
+        if (auto* m = manager.get())
+            m->loadFromXml (*previous, {});
+
+        return true;
+    }
+
     //==============================================================================
     PresetFileManager::Options PresetFileManager::makeOptions (const juce::String& pluginName, const juce::String& version, const juce::String& factoryLeaf, const juce::String& designerLeaf, const juce::String& userLeaf)
     {
@@ -401,6 +423,32 @@ namespace skelda
             loadFromXml (*root, file);
 
         return true;
+    }
+
+    void PresetFileManager::loadUnsavedState (const juce::XmlElement& state, const juce::String& name, juce::UndoManager* undo,
+                                              const juce::String& transactionName)
+    {
+        if (undo != nullptr)
+        {
+            auto previous = std::make_unique<juce::XmlElement> ("state");
+            saveStateToXml (*previous);
+            undo->beginNewTransaction (transactionName);
+            undo->perform (new LoadUnsavedStateAction (*this, std::make_unique<juce::XmlElement> (state), name, std::move (previous)));
+            return;
+        }
+
+        // Only the managers' own elements count: a preset reference in the state would make some file current again.
+        for (auto& m : stateManagers)
+            if (auto* manager = m.get())
+                manager->loadFromXml (state);
+
+        {
+            const juce::ScopedLock sl (listLock);
+            currentPreset = {};
+        }
+
+        callListeners ([this, name] (auto& l) { l.presetLoaded (this, {}, name); });
+        setDirty (true);
     }
 
     //==============================================================================

@@ -49,6 +49,21 @@ namespace skelda
             const std::unique_ptr<juce::XmlElement> state;
         };
 
+        /** Undoable load of settings that come from no preset file; undo restores the state taken just before it. */
+        class LoadUnsavedStateAction : public juce::UndoableAction
+        {
+        public:
+            LoadUnsavedStateAction (PresetFileManager& manager, std::unique_ptr<juce::XmlElement> newState, const juce::String& name,
+                                    std::unique_ptr<juce::XmlElement> previousState);
+            bool perform() override;
+            bool undo() override;
+
+        private:
+            juce::WeakReference<PresetFileManager> manager;
+            const std::unique_ptr<juce::XmlElement> state, previous;
+            const juce::String name;
+        };
+
         /** The installed layout, <base>/<maker>/<plug-in>/<leaf> with the system base for the factory and designers'
             roots and the user base for the user root; an empty leaf gives no root. The maker and the extension are
             the product's (ProductIdentity). */
@@ -80,6 +95,10 @@ namespace skelda
         juce::Result savePresetAs (const juce::File& bank, const juce::String& name);
         /** False for an invalid file. With an undo manager the load is one undoable transaction. */
         bool loadPresetFile (const juce::File& file, juce::UndoManager* undo);
+        /** Settings made rather than loaded (fitted to a recording, say): the managers take the state, no preset is
+            current, the header shows the name given as unsaved. With an undo manager, one transaction of that name. */
+        void loadUnsavedState (const juce::XmlElement& state, const juce::String& name, juce::UndoManager* undo,
+                               const juce::String& transactionName);
         /** Restores a preset (file given) or a state (no file): a reference to a preset, a legacy reference, or content. */
         void loadFromXml (const juce::XmlElement& element, const juce::File& file);
         /** The managers' elements, then "lastPreset" when a preset is current. */

@@ -286,6 +286,12 @@ namespace skelda
         return ! presets.isFactoryOrDesignerPreset (file);
     }
 
+    void PluginHeaderComponent::addProductMenuItem (const juce::String& text, std::function<void()> action)
+    {
+        productItems.emplace_back (text, std::move (action));
+        rebuildPresetsMenu();
+    }
+
     void PluginHeaderComponent::rebuildPresetsMenu()
     {
         presetsMenu.clear();
@@ -310,6 +316,10 @@ namespace skelda
         presetsMenu.addItem (browseId, TRANS ("Browse") + "...");
         presetsMenu.addItem (freezerId, TRANS ("Freezer") + "...");
         itemsAdded += 2;
+
+        for (size_t i = 0; i < productItems.size(); ++i)
+            presetsMenu.addItem (firstProductItemId + int (i), productItems[i].first);
+
         firstPresetItemId = itemsAdded + 1;
 
         addRoot (presets.getUserRoot(), presets.getUserPresets(), TRANS ("USER Presets:"), init);
@@ -423,6 +433,14 @@ namespace skelda
                 break;
             default:
                 break;
+        }
+
+        if (id >= firstProductItemId)
+        {
+            if (const auto index = size_t (id - firstProductItemId); index < productItems.size())
+                productItems[index].second();
+
+            return;
         }
 
         if (id >= firstPresetItemId)

@@ -9,6 +9,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+#include <vector>
+
 namespace skelda
 {
     /** The bar across the top of the editor: logos, the preset name with its menus, previous and next, A/B, undo and
@@ -75,6 +78,9 @@ namespace skelda
         /** A paste the clipboard refused; nothing changed. */
         std::function<void (const juce::String& message)> onMessage;
 
+        /** An item of the product's own below "Freezer...", with its action; the header names none itself. */
+        void addProductMenuItem (const juce::String& text, std::function<void()> action);
+
         void setLeftLogoPath (const juce::Path& path);
         void setRightLogoPath (const juce::Path& path);
 
@@ -139,6 +145,9 @@ namespace skelda
         juce::PopupMenu presetsMenu, clipboardMenu;
         juce::StringArray menuPresetPaths;
         int firstPresetItemId = initId;
+        // Far above any preset's id, which count up from the fixed items.
+        static constexpr int firstProductItemId = 1 << 20;
+        std::vector<std::pair<juce::String, std::function<void()>>> productItems;
         bool initPresetPresent = false, currentIsUserPreset = false, arrowsShown = true;
         juce::String currentPresetFile, displayName;
 

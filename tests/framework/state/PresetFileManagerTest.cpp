@@ -221,6 +221,36 @@ TEST_F (PresetFiles, UndoingALoadReturnsToThePreviousPresetAndRedoComesBack)
     EXPECT_EQ (machine.gain(), 20.0);
 }
 
+TEST_F (PresetFiles, UnsavedSettingsShowTheirNameDirtyAndUndoAsOneStepToThePresetBefore)
+{
+    writePreset (factory ("A.nvpreset"), 10.0);
+    auto& m = open();
+    ASSERT_TRUE (m.loadPresetFile (factory ("A.nvpreset"), nullptr));
+
+    // The made state carries a reference to A, as a state taken from the live one does: it must not make A current.
+    juce::XmlElement made ("state");
+    m.saveStateToXml (made);
+    made.getChildByName ("PARAMS")->setAttribute ("gain", 30.0);
+    machine.recorder.log.clear();
+
+    m.loadUnsavedState (made, "Glass", &machine.undo, "fit to recording");
+    EXPECT_EQ (machine.gain(), 30.0);
+    EXPECT_EQ (m.getCurrentPreset(), "");
+    EXPECT_TRUE (m.isDirty());
+    EXPECT_TRUE (machine.recorder.saw ("loaded:Glass")) << machine.recorder.log.joinIntoString (" ");
+    EXPECT_EQ (machine.undo.getUndoDescription(), "fit to recording");
+
+    ASSERT_TRUE (machine.undo.undo());
+    EXPECT_EQ (machine.gain(), 10.0);
+    EXPECT_EQ (m.getCurrentPreset(), factory ("A.nvpreset").getFullPathName());
+    EXPECT_FALSE (m.isDirty());
+    EXPECT_FALSE (machine.undo.canUndo());
+
+    ASSERT_TRUE (machine.undo.redo());
+    EXPECT_EQ (machine.gain(), 30.0);
+    EXPECT_EQ (m.getCurrentPreset(), "");
+}
+
 TEST_F (PresetFiles, SavedStateNamesItsPresetAndRestoresItWithTheStoredValuesOnTop)
 {
     writePreset (factory ("Bank/A.nvpreset"), 10.0);

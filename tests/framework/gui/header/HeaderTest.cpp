@@ -230,6 +230,33 @@ TEST_F (HeaderFixture, TheMenuListsInitActionsAndEveryRootAndLoadsByItem)
     EXPECT_EQ (current(), "init");
 }
 
+TEST_F (HeaderFixture, AProductsOwnItemFollowsTheFreezerAndRunsItsActionWithoutMovingThePresets)
+{
+    int runs = 0;
+    header().addProductMenuItem ("Listen...", [&runs] { ++runs; });
+    juce::StringArray items;
+    int listenId = 0, firstU1 = 0;
+
+    for (juce::PopupMenu::MenuItemIterator it (header().getPresetsMenu(), true); it.next();)
+    {
+        const auto& item = it.getItem();
+
+        if (item.itemID != 0)
+            items.add (item.text);
+
+        listenId = item.text == "Listen..." ? item.itemID : listenId;
+        firstU1 = item.text == "U1" ? item.itemID : firstU1;
+    }
+
+    EXPECT_EQ (items.indexOf ("Listen..."), items.indexOf ("Freezer...") + 1);
+    EXPECT_EQ (firstU1, 6);
+
+    const auto before = current();
+    header().presetsMenuItemChosen (listenId);
+    EXPECT_EQ (runs, 1);
+    EXPECT_EQ (current(), before) << "the product's item loads no preset";
+}
+
 TEST_F (HeaderFixture, SaveOnAFactoryPresetOpensTheSaveDialogWithItsName)
 {
     const juce::File factoryPreset (presets().getFactoryPresets()[0]);
