@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <thread>
 
 namespace nv::corvel
@@ -20,6 +21,9 @@ namespace nv::corvel
         for (int stratum = 0; stratum < 10; ++stratum)
             for (int k = stratum; k < maxSlots; k += 10)
                 uniforms[static_cast<size_t> (k)] = strata[stratum] + 0.1f * random.nextFloat();
+
+        std::iota (slotsByUniform.begin(), slotsByUniform.end(), 0);
+        std::sort (slotsByUniform.begin(), slotsByUniform.end(), [this] (int a, int b) { return uniforms[(size_t) a] < uniforms[(size_t) b]; });
 
         requestedChord[0].store (1.0f);
         spectrum.frequencies.fill (100.0f);
@@ -407,13 +411,21 @@ namespace nv::corvel
 
     void CorvelSpectrumBuilder::computeSlots (int first, int count)
     {
-        const auto* cumulative = cumulativeDensity.data();
+        // Visiting the slots in the order of their uniforms, each one's bin (the first whose cumulative density reaches
+        // it) lies at or after the previous one's: one pass over the bins places them all.
+        int bin = 0;
 
-        for (int k = first; k < first + count; ++k)
+        for (const auto k : slotsByUniform)
         {
+            if (k < first || k >= first + count)
+                continue;
+
             const auto slot = static_cast<size_t> (k);
             const auto u = uniforms[slot];
-            const auto bin = static_cast<int> (std::lower_bound (cumulative, cumulative + densityBins - 1, u) - cumulative);
+
+            while (bin < densityBins - 1 && cumulativeDensity[(size_t) bin] < u)
+                ++bin;
+
             auto f = densityBinTables.lowerEdges[(size_t) bin];
             auto curveBin = densityBinTables.curveBins[(size_t) bin];
 

@@ -171,6 +171,7 @@ namespace nv::corvel
         std::array<float, densityBins> densityCurveSamples {}, densitySamples {}, cumulativeDensity {}, constraintMask {};
         std::array<float, curveBins> decaySamples {}, amplitudeSamples {};
         std::array<float, maxSlots> uniforms {};
+        std::array<int, maxSlots> slotsByUniform {}; // slots in rising order of their uniforms: placed in one pass
         std::array<float, maxSlots * maxChordNotes> partials {};
         std::array<int, densityBins + 1> coverageSteps {}; // how many partial bands start (+) or end (-) at each bin
         std::array<int, maxSlots> slotCurveBins {}; // bin of each slot's frequency among curveBins, kept with the frequency
