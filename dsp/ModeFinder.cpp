@@ -3,6 +3,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <numeric>
@@ -57,7 +58,8 @@ namespace nv::corvel
             return std::abs (0.5 * plain + 0.5 * cosine);
         }
 
-        /** The local median of a log spectrum, from medians over sixth-octave bands joined by straight lines. */
+        /** The local floor of a log spectrum: the lowest fifth of each third-octave band, the bands joined by straight
+            lines. Lower than a median, which a crowd of modes' skirts would lift above the weaker ones among them. */
         std::vector<float> localFloor (const std::vector<float>& logPower, int firstBin, int lastBin)
         {
             std::vector<float> floorDb (logPower.size(), 0.0f);
@@ -68,9 +70,9 @@ namespace nv::corvel
             while (low <= lastBin)
             {
                 // At least 64 bins, so that the lowest bands hold enough of them for a median.
-                const auto high = juce::jmin (lastBin, juce::jmax (low + 63, (int) std::ceil (low * std::pow (2.0, 1.0 / 6.0))));
+                const auto high = juce::jmin (lastBin, juce::jmax (low + 63, (int) std::ceil (low * std::pow (2.0, 1.0 / 3.0))));
                 scratch.assign (logPower.begin() + low, logPower.begin() + high + 1);
-                const auto middle = scratch.begin() + (std::ptrdiff_t) (scratch.size() / 2);
+                const auto middle = scratch.begin() + (std::ptrdiff_t) (scratch.size() / 5);
                 std::nth_element (scratch.begin(), middle, scratch.end());
                 centres.push_back (0.5 * (low + high));
                 medians.push_back (*middle);
@@ -327,8 +329,36 @@ namespace nv::corvel
 
             if (rightEdge - leftEdge > 16.0)
             {
-                candidate.bin = 0.5 * (leftEdge + rightEdge);
-                candidate.frequency = candidate.bin * hzPerBin;
+                // A parabola through every bin above half power, by least squares, smooths the ripple away.
+                double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0, s4 = 0.0, y0 = 0.0, y1 = 0.0, y2 = 0.0;
+
+                for (int j = left + 1; j < right; ++j)
+                {
+                    const double d = j - k, y = logPower[(size_t) j];
+                    s0 += 1.0;
+                    s1 += d;
+                    s2 += d * d;
+                    s3 += d * d * d;
+                    s4 += d * d * d * d;
+                    y0 += y;
+                    y1 += d * y;
+                    y2 += d * d * y;
+                }
+
+                const juce::dsp::Matrix<double> normal (3, 3, std::array<double, 9> { s0, s1, s2, s1, s2, s3, s2, s3, s4 }.data());
+                juce::dsp::Matrix<double> solution (3, 1, std::array<double, 3> { y0, y1, y2 }.data());
+
+                if (normal.solve (solution) && solution (2, 0) < 0.0)
+                {
+                    const auto vertex = -solution (1, 0) / (2.0 * solution (2, 0));
+
+                    if (k + vertex > leftEdge && k + vertex < rightEdge)
+                    {
+                        candidate.bin = k + vertex;
+                        candidate.frequency = candidate.bin * hzPerBin;
+                        candidate.peakDb = solution (0, 0) - solution (1, 0) * solution (1, 0) / (4.0 * solution (2, 0));
+                    }
+                }
             }
 
             candidates.push_back (candidate);
@@ -371,7 +401,7 @@ namespace nv::corvel
                         saddle = juce::jmax (saddle, lowest);
                 }
 
-                keep[i] = candidates[i].peakDb - saddle >= 6.0;
+                keep[i] = candidates[i].peakDb - saddle >= 3.0;
             }
 
             std::vector<Candidate> kept;
