@@ -188,36 +188,40 @@ namespace nv::corvel
         class DensityPlan
         {
         public:
-            DensityPlan (const std::vector<Mode>& byEnergy, int count, bool automaticCount, const CorvelSpectrumBuilder& builder)
+            /** binsWanted: a density bin for each mode, strongest first. Parking is allowed where no constraint masks the
+                bottom of the axis. */
+            DensityPlan (const std::vector<int>& binsWanted, int count, bool mayPark, const CorvelSpectrumBuilder& builder)
                 : positions (samplePositions (densityBins))
             {
                 for (int k = 0; k < count; ++k)
                     uniforms.push_back (builder.getPlacementUniform (k));
 
                 std::sort (uniforms.begin(), uniforms.end());
-                choosePeaks (byEnergy, count);
+                choosePeaks (binsWanted, count);
 
                 const auto spare = count - (int) peaks.size();
                 std::vector<double> backgroundModes;
 
-                for (const auto& m : byEnergy)
-                    if (! isPeak (m.frequency))
-                        backgroundModes.push_back (axisPosition (m.frequency));
+                for (auto bin : binsWanted)
+                    if (! isPeak (bin))
+                        backgroundModes.push_back (positions[(size_t) bin]);
+
+                unplaced = (int) backgroundModes.size();
 
                 // Resonators beyond the modes: spread like the modes when asked for, or else parked, silent, at the
                 // bottom of the axis (the amplitude curve is 0 there), so that a handful of modes keeps its sound.
                 dumpSlots = 0;
 
-                if (spare > 0 && backgroundModes.empty())
+                if (spare > 0 && backgroundModes.empty() && mayPark)
                 {
-                    if (automaticCount && ! peaks.empty() && peaks.front().bin > 40)
+                    if (! peaks.empty() && peaks.front().bin > 40)
                         dumpSlots = spare;
                     else
-                        for (const auto& m : byEnergy)
-                            backgroundModes.push_back (axisPosition (m.frequency));
+                        for (auto bin : binsWanted)
+                            backgroundModes.push_back (positions[(size_t) bin]);
                 }
 
-                if (spare > 0 && dumpSlots == 0)
+                if (spare > 0 && dumpSlots == 0 && ! backgroundModes.empty())
                 {
                     for (auto& p : layout)
                         if (! p.isPeak)
@@ -266,14 +270,13 @@ namespace nv::corvel
                 return dumpSlots > 0 ? result : withFlatEnds (result);
             }
 
-            int peakCount() const noexcept { return (int) peaks.size(); }
-            bool hasBackground() const noexcept { return backgroundMass > 0.0; }
+            /** Modes wanted that got no peak of their own. */
+            int unplacedCount() const noexcept { return unplaced; }
 
         private:
             struct Peak
             {
                 int bin = 0;
-                double frequency = 0.0;
             };
 
             struct LayoutPoint
@@ -284,9 +287,8 @@ namespace nv::corvel
                 int peak = -1;
             };
 
-            bool isPeak (double hz) const noexcept
+            bool isPeak (int bin) const noexcept
             {
-                const auto bin = nearestDensityBin (hz);
                 return std::any_of (peaks.begin(), peaks.end(), [bin] (const Peak& p) { return std::abs (p.bin - bin) <= 2; });
             }
 
@@ -336,21 +338,19 @@ namespace nv::corvel
                     layout.insert (layout.end() - 1, { 0.5f * (layout[layout.size() - 2].x + 1.0f), 0.0, false, -1 });
             }
 
-            void choosePeaks (const std::vector<Mode>& byEnergy, int count)
+            void choosePeaks (const std::vector<int>& binsWanted, int count)
             {
                 const auto budget = RecordingFit::maximumCurvePoints - 3; // room for the parking place's points
 
-                for (const auto& m : byEnergy)
+                for (auto bin : binsWanted)
                 {
                     if ((int) peaks.size() >= count)
                         break;
 
-                    const auto bin = nearestDensityBin (m.frequency);
-
-                    if (bin < 4 || bin > densityBins - 5 || isPeak (m.frequency))
+                    if (bin < 4 || bin > densityBins - 5 || isPeak (bin))
                         continue;
 
-                    peaks.push_back ({ bin, m.frequency });
+                    peaks.push_back ({ bin });
                     std::sort (peaks.begin(), peaks.end(), [] (const Peak& a, const Peak& b) { return a.bin < b.bin; });
                     buildLayout();
 
@@ -498,7 +498,7 @@ namespace nv::corvel
             std::vector<Peak> peaks;
             std::vector<LayoutPoint> layout;
             std::vector<double> heights;
-            int dumpSlots = 0;
+            int dumpSlots = 0, unplaced = 0;
             double dumpHeight = 1.0, backgroundMass = 0.0;
         };
 
@@ -843,62 +843,75 @@ namespace nv::corvel
             builder.setInharmonicity ((float) series.inharmonicity);
             builder.setConstraintOff (false);
 
-            // Resonators only from just below the lowest partial heard to just above the highest.
-            double lowest = CorvelSpectrumBuilder::maximumFrequency, highest = 0.0;
+            // Each partial heard gets a peak of its own, as in the unconstrained fit, so that one resonator rings on
+            // it: two on one frequency sum with their own phases and polarities, and may cancel.
+            std::vector<int> partialBins;
+            const auto partials = builder.getPartials();
 
             for (const auto& m : byEnergy)
             {
-                lowest = juce::jmin (lowest, m.frequency);
-                highest = juce::jmax (highest, m.frequency);
+                const auto nearest = std::min_element (partials.begin(), partials.end(), [&m] (float a, float b) {
+                    return std::abs (std::log (a / m.frequency)) < std::abs (std::log (b / m.frequency));
+                });
+
+                if (nearest != partials.end() && std::abs (centsBetween (*nearest, m.frequency)) < seriesTolerance)
+                    if (const auto bin = CorvelSpectrumBuilder::binOf (*nearest, densityBins); std::find (partialBins.begin(), partialBins.end(), bin) == partialBins.end())
+                        partialBins.push_back (bin);
             }
 
-            const auto below = (float) juce::jmax (0.0, axisPosition (lowest) - 0.004), above = (float) juce::jmin (1.0, axisPosition (highest) + 0.004);
-            juce::Array<Point> density;
-            density.add ({ 0.0f, 0.0f, 0.0f });
-            density.add ({ juce::jmax (1.0e-4f, below - 0.002f), 0.0f, 0.0f });
-            density.add ({ juce::jmax (2.0e-4f, below), 1.0f, 0.0f });
-            density.add ({ juce::jmin (0.9998f, above), 1.0f, 0.0f });
-            density.add ({ juce::jmin (0.9999f, above + 0.002f), 0.0f, 0.0f });
-            density.add ({ 1.0f, 0.0f, 0.0f });
-            builder.getDensityFunction().restorePoints (withFlatEnds (density));
+            const auto planCount = automaticCount ? juce::jlimit (10, maxResonatorCount, (int) partialBins.size()) : count;
+            const DensityPlan plan (partialBins, planCount, false, builder);
 
-            if (automaticCount)
+            if (plan.unplacedCount() == 0 && ! partialBins.empty())
             {
-                // Slots land wherever their fixed uniform numbers fall, so some partials take two and others none;
-                // the count grows until every partial heard has one.
-                builder.setResonatorCount (maxResonatorCount);
-                const auto placed = builder.getSpectrum();
-                std::vector<std::pair<int, double>> heard; // density bin, energy
-                double totalEnergy = 0.0;
-                const auto b = std::pow (series.inharmonicity, 3.0);
+                builder.getDensityFunction().restorePoints (plan.points());
+                count = planCount;
+            }
+            else
+            {
+                // Too many partials for a peak each: resonators spread over the partials from just below the lowest
+                // heard to just above the highest.
+                double lowest = CorvelSpectrumBuilder::maximumFrequency, highest = 0.0;
 
                 for (const auto& m : byEnergy)
                 {
-                    const auto n = nearestPartial (m.frequency, series.baseFrequency, b);
-                    heard.emplace_back (CorvelSpectrumBuilder::binOf ((float) partialFrequency (series.baseFrequency, series.inharmonicity, n), densityBins), m.energy());
-                    totalEnergy += m.energy();
+                    lowest = juce::jmin (lowest, m.frequency);
+                    highest = juce::jmax (highest, m.frequency);
                 }
 
-                std::map<int, bool> covered;
-                int chosen = maxResonatorCount;
+                const auto below = (float) juce::jmax (0.0, axisPosition (lowest) - 0.004), above = (float) juce::jmin (1.0, axisPosition (highest) + 0.004);
+                juce::Array<Point> density;
+                density.add ({ 0.0f, 0.0f, 0.0f });
+                density.add ({ juce::jmax (1.0e-4f, below - 0.002f), 0.0f, 0.0f });
+                density.add ({ juce::jmax (2.0e-4f, below), 1.0f, 0.0f });
+                density.add ({ juce::jmin (0.9998f, above), 1.0f, 0.0f });
+                density.add ({ juce::jmin (0.9999f, above + 0.002f), 0.0f, 0.0f });
+                density.add ({ 1.0f, 0.0f, 0.0f });
+                builder.getDensityFunction().restorePoints (withFlatEnds (density));
 
-                for (int k = 0; k < maxResonatorCount; ++k)
+                if (automaticCount)
                 {
-                    covered[CorvelSpectrumBuilder::binOf (placed.frequencies[(size_t) k], densityBins)] = true;
-                    double share = 0.0;
+                    // Slots land wherever their fixed uniform numbers fall, so some partials take two and others none;
+                    // the count grows until every partial heard has one.
+                    builder.setResonatorCount (maxResonatorCount);
+                    const auto placed = builder.getSpectrum();
+                    std::map<int, bool> covered;
+                    int chosen = maxResonatorCount;
 
-                    for (const auto& [bin, e] : heard)
-                        if (covered.count (bin) > 0)
-                            share += e;
-
-                    if (k + 1 >= (int) byEnergy.size() && share >= 0.9999 * totalEnergy)
+                    for (int k = 0; k < maxResonatorCount; ++k)
                     {
-                        chosen = k + 1;
-                        break;
-                    }
-                }
+                        covered[CorvelSpectrumBuilder::binOf (placed.frequencies[(size_t) k], densityBins)] = true;
 
-                count = juce::jlimit (10, maxResonatorCount, chosen);
+                        if (k + 1 >= (int) partialBins.size()
+                            && std::all_of (partialBins.begin(), partialBins.end(), [&covered] (int bin) { return covered.count (bin) > 0; }))
+                        {
+                            chosen = k + 1;
+                            break;
+                        }
+                    }
+
+                    count = juce::jlimit (10, maxResonatorCount, chosen);
+                }
             }
 
             builder.setResonatorCount (count);
@@ -906,7 +919,12 @@ namespace nv::corvel
         else
         {
             builder.setConstraintOff (true);
-            const DensityPlan plan (byEnergy, count, automaticCount, builder);
+            std::vector<int> modeBins;
+
+            for (const auto& m : byEnergy)
+                modeBins.push_back (nearestDensityBin (m.frequency));
+
+            const DensityPlan plan (modeBins, count, automaticCount, builder);
             builder.getDensityFunction().restorePoints (plan.points());
             builder.setResonatorCount (count);
         }
