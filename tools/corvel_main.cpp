@@ -1,5 +1,5 @@
 // Command-line front end: renders audio through the real plug-in processor, lists parameters and presets,
-// and shows where the resonators sit.
+// shows where the resonators sit, and fits presets to recordings.
 #include "corvel/Commands.h"
 
 #include <juce_events/juce_events.h>
@@ -22,7 +22,9 @@ namespace
         "  spectrum [--preset ...] [--set ...] [--sample-rate HZ] [--chord NOTES] (--csv FILE|- | --png FILE [--size WxH])\n"
         "  info FILE                          what a preset, curve or state file holds\n"
         "  loudness INPUT [--seconds S (2)] [--input-peak DBFS] [--json]\n"
-        "                                     every factory preset over INPUT: integrated loudness (LUFS) and peak\n";
+        "                                     every factory preset over INPUT: integrated loudness (LUFS) and peak\n"
+        "  fit RECORDING OUT.nvpreset|DIR [--name NAME] [--count N] [--modes-csv FILE] [--json]\n"
+        "                                     a preset that rings like RECORDING: its modes, the fit and how close it is\n";
 
     extern "C" void onSignal (int)
     {
@@ -58,6 +60,8 @@ int main (int argc, char* argv[])
         return runInfo (args);
     if (command == "loudness")
         return runLoudness (args);
+    if (command == "fit")
+        return runFit (args);
 
     if (command == "help" || command == "--help" || command == "-h")
     {

@@ -379,6 +379,20 @@ namespace skelda
         if (const auto checked = checkPresetName (target.getFileNameWithoutExtension(), options.extension); checked.failed())
             return checked;
 
+        if (const auto written = writePresetFile (target); written.failed())
+            return written;
+
+        rescanUserPresets();
+        callListeners ([this, target] (auto& l) { l.presetSaved (this, target, target.getFileNameWithoutExtension()); });
+        loadPresetFile (target, nullptr);
+        return juce::Result::ok();
+    }
+
+    juce::Result PresetFileManager::writePresetFile (const juce::File& file)
+    {
+        if (! file.hasFileExtension (options.extension))
+            return juce::Result::fail ("A preset file name must end in " + options.extension + ".");
+
         juce::XmlElement root (options.rootTag);
         root.setAttribute ("company", options.company);
         root.setAttribute ("version", options.version);
@@ -393,13 +407,7 @@ namespace skelda
             if (auto* manager = m.get())
                 manager->saveToXml (root);
 
-        if (const auto written = replaceFileAtomically (target, root.toString()); written.failed())
-            return written;
-
-        rescanUserPresets();
-        callListeners ([this, target] (auto& l) { l.presetSaved (this, target, target.getFileNameWithoutExtension()); });
-        loadPresetFile (target, nullptr);
-        return juce::Result::ok();
+        return replaceFileAtomically (file, root.toString());
     }
 
     bool PresetFileManager::loadPresetFile (const juce::File& file, juce::UndoManager* undo)

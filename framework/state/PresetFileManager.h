@@ -91,6 +91,9 @@ namespace skelda
         void rescanUserPresets();
         /** Writes atomically, then makes the file current. Only inside the user root, with the manager's extension. */
         juce::Result savePreset (const juce::File& file);
+        /** Writes the managers' state as a preset file anywhere, atomically, without making it current or listing it:
+            for tools that make presets outside the banks. Only with the manager's extension. */
+        juce::Result writePresetFile (const juce::File& file);
         /** savePreset of name + extension in a bank, after checkPresetName. */
         juce::Result savePresetAs (const juce::File& bank, const juce::String& name);
         /** False for an invalid file. With an undo manager the load is one undoable transaction. */

@@ -21,6 +21,7 @@ namespace nv::corvel::cli
     int runSpectrum (const juce::StringArray& args);
     int runInfo (const juce::StringArray& args);
     int runLoudness (const juce::StringArray& args);
+    int runFit (const juce::StringArray& args);
 
     /** Prints "corvel: message" on standard error and returns the status. */
     int fail (const juce::String& message, int status = failure);
