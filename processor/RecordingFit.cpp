@@ -1037,27 +1037,18 @@ namespace nv::corvel
     //==============================================================================
     void RecordingFit::apply (const FittedSound& fit, CorvelProcessor& processor)
     {
-        auto& undo = processor.getUndoManager();
-        auto& builder = processor.getSpectrumBuilder();
+        // Through the presets, as a state the user made: the header shows the recording's name as unsaved, and one
+        // undo brings back everything before, the preset's name included.
+        auto& presets = processor.getPresetManager();
+        juce::XmlElement state ("state");
+        presets.saveStateToXml (state);
+
+        for (const auto* curve : { fit.densityCurve.get(), fit.decayCurve.get(), fit.amplitudeCurve.get() })
+            if (curve != nullptr)
+                if (auto* current = state.getChildByName (curve->getTagName()))
+                    state.replaceChildElement (current, new juce::XmlElement (*curve));
+
         const auto& params = processor.getParams();
-        undo.beginNewTransaction ("fit to recording");
-
-        const std::pair<skelda::SkeldaFunction*, const juce::XmlElement*> curves[] = {
-            { &builder.getDensityFunction(), fit.densityCurve.get() },
-            { &builder.getDecayFunction(), fit.decayCurve.get() },
-            { &builder.getAmplitudeFunction(), fit.amplitudeCurve.get() },
-        };
-
-        for (const auto& [function, state] : curves)
-        {
-            if (state == nullptr)
-                continue;
-
-            auto previous = std::make_unique<juce::XmlElement> (function->getStateName());
-            function->writeState (*previous);
-            undo.perform (new skelda::SkeldaFunction::LoadXmlAction (*function, std::make_unique<juce::XmlElement> (*state), std::move (previous)));
-        }
-
         const std::pair<skelda::Param*, double> values[] = {
             { params.numModes, (double) fit.resonatorCount },
             { params.masterDecay, (double) fit.masterDecay },
@@ -1067,7 +1058,10 @@ namespace nv::corvel
             { params.relaxation, (double) fit.relaxation },
         };
 
-        for (const auto& [param, value] : values)
-            param->setValue (skelda::Param::fromEditor, &undo, value);
+        if (auto* stored = state.getChildByName ("PARAMS"))
+            for (const auto& [param, value] : values)
+                stored->setAttribute (param->id, value);
+
+        presets.loadUnsavedState (state, fit.name, &processor.getUndoManager(), "fit to recording");
     }
 } // namespace nv::corvel

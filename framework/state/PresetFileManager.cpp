@@ -114,7 +114,8 @@ namespace skelda
 
     PresetFileManager::LoadUnsavedStateAction::LoadUnsavedStateAction (PresetFileManager& m, std::unique_ptr<juce::XmlElement> newState,
                                                                        const juce::String& n, std::unique_ptr<juce::XmlElement> previousState)
-        : manager (&m), state (std::move (newState)), previous (std::move (previousState)), name (n)
+        : manager (&m), state (std::move (newState)), previous (std::move (previousState)), name (n),
+          previousUnsavedName (m.currentPreset.isEmpty() ? m.unsavedName : juce::String()), previousDirty (m.isDirty())
     {
     }
 
@@ -129,7 +130,17 @@ namespace skelda
     bool PresetFileManager::LoadUnsavedStateAction::undo()
     {
         if (auto* m = manager.get())
+        {
             m->loadFromXml (*previous, {});
+
+            // Settings that were themselves made, or the init state, name no preset to bring back: their name does.
+            if (m->currentPreset.isEmpty())
+            {
+                m->unsavedName = previousUnsavedName;
+                m->callListeners ([m, n = previousUnsavedName] (auto& l) { l.presetLoaded (m, {}, n); });
+                m->setDirty (previousDirty);
+            }
+        }
 
         return true;
     }
@@ -455,6 +466,7 @@ namespace skelda
             currentPreset = {};
         }
 
+        unsavedName = name;
         callListeners ([this, name] (auto& l) { l.presetLoaded (this, {}, name); });
         setDirty (true);
     }

@@ -61,7 +61,8 @@ namespace skelda
         private:
             juce::WeakReference<PresetFileManager> manager;
             const std::unique_ptr<juce::XmlElement> state, previous;
-            const juce::String name;
+            const juce::String name, previousUnsavedName;
+            const bool previousDirty;
         };
 
         /** The installed layout, <base>/<maker>/<plug-in>/<leaf> with the system base for the factory and designers'
@@ -191,6 +192,7 @@ namespace skelda
         juce::StringArray factoryPresets, designerPresets, userPresets, recentPresets;
         const int maxRecentPresets = 10;
         std::atomic<bool> dirty { false }, dirtyNotificationPending { false };
+        juce::String unsavedName; // what loadUnsavedState named the settings, while no preset is current
         std::atomic<int> lastProgramIndex { -1 };
         const juce::uint32 constructionTime;
         mutable std::atomic<bool> startupOver { false };

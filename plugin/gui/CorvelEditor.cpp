@@ -16,7 +16,7 @@ namespace nv::corvel
     }
 
     CorvelEditor::CorvelEditor (CorvelProcessor& p)
-        : skelda::PluginEditor (p), corvel (p), ownLookAndFeel (0), aboutBox (p.getVersionText())
+        : skelda::PluginEditor (p), corvel (p), ownLookAndFeel (0), aboutBox (p.getVersionText()), fitter (p)
     {
         setLookAndFeel (&ownLookAndFeel);
 
@@ -51,6 +51,10 @@ namespace nv::corvel
         tipsComponent.setFontFactor (0.06f);
         tipsComponent.applyFont (juce::Font (0.1f));
         holder.getSettingsTabs().addTab (TRANS ("Tips"), findColour (juce::ResizableWindow::backgroundColourId), &tipsComponent, false);
+
+        addChildComponent (fitter);
+        fitter.onMessage = [this] (const juce::String& message) { getWindowsHolder().showMessage (message); };
+        header->addProductMenuItem (TRANS ("Fit to recording") + "...", [this] { chooseRecordingToFit(); });
 
         addChildComponent (aboutBox);
         header->onLeftLogoClicked = [this] { showAbout(); };
@@ -168,6 +172,34 @@ namespace nv::corvel
             mainComponent->setBounds (0, headerHeight, w, h - headerHeight - footerHeight);
 
         aboutBox.setBounds (0, 0, w, h);
+        fitter.setBounds (juce::Rectangle<int> (w * 3 / 5, h / 6).withCentre ({ w / 2, h / 2 }));
+    }
+
+    bool CorvelEditor::isInterestedInFileDrag (const juce::StringArray& files)
+    {
+        return (! files.isEmpty() && RecordingFitter::isRecording (juce::File::createFileWithoutCheckingPath (files[0])))
+               || skelda::PluginEditor::isInterestedInFileDrag (files);
+    }
+
+    void CorvelEditor::filesDropped (const juce::StringArray& files, int x, int y)
+    {
+        if (files.isEmpty() || ! juce::File::isAbsolutePath (files[0]) || ! RecordingFitter::isRecording (juce::File (files[0])))
+            return skelda::PluginEditor::filesDropped (files, x, y);
+
+        fileDragExit (files);
+
+        if (! fitter.start (juce::File (files[0])))
+            getWindowsHolder().showMessage (TRANS ("A recording is being fitted already; drop this one again when it is done."));
+    }
+
+    void CorvelEditor::chooseRecordingToFit()
+    {
+        recordingChooser = std::make_unique<juce::FileChooser> (TRANS ("Fit to recording"), juce::File(), "*.wav;*.wave;*.aif;*.aiff;*.aifc;*.flac");
+        recordingChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                       [safe = juce::Component::SafePointer<CorvelEditor> (this)] (const juce::FileChooser& chooser) {
+                                           if (auto* editor = safe.getComponent(); editor != nullptr && chooser.getResult() != juce::File())
+                                               editor->filesDropped ({ chooser.getResult().getFullPathName() }, 0, 0);
+                                       });
     }
 
     juce::Path CorvelEditor::createProductLogo (const juce::Font& bold)

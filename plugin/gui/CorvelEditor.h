@@ -5,6 +5,7 @@
 #include "framework/lookandfeel/ThemeColourTable.h"
 #include "plugin/gui/AboutComponent.h"
 #include "plugin/gui/CorvelLookAndFeel.h"
+#include "plugin/gui/RecordingFitter.h"
 
 namespace nv::corvel
 {
@@ -59,6 +60,13 @@ namespace nv::corvel
         void paint (juce::Graphics& g) override;
         void resized() override;
 
+        /** Recordings are fitted; presets load as the frame loads them. */
+        bool isInterestedInFileDrag (const juce::StringArray& files) override;
+        void filesDropped (const juce::StringArray& files, int x, int y) override;
+        /** "Fit to recording...": a file chooser, then the fit. */
+        void chooseRecordingToFit();
+        RecordingFitter& getRecordingFitter() noexcept { return fitter; }
+
         /** The logo paths drawn in the header: the product's mark and the maker's. */
         static juce::Path createProductLogo (const juce::Font& bold);
         static juce::Path createMakerLogo();
@@ -74,6 +82,8 @@ namespace nv::corvel
         std::unique_ptr<CorvelMainComponent> mainComponent;
         std::unique_ptr<CorvelPrefsComp> prefsComponent;
         skelda::TipsComponent tipsComponent;
+        RecordingFitter fitter;
+        std::unique_ptr<juce::FileChooser> recordingChooser;
         Theme defaultTheme = Theme::dark, currentTheme = Theme::dark;
         bool hiResAllowed = true, onRetinaDisplay = false;
         int prefsTabIndex = 0;

@@ -230,7 +230,7 @@ TEST_F (HeaderFixture, TheMenuListsInitActionsAndEveryRootAndLoadsByItem)
     EXPECT_EQ (current(), "init");
 }
 
-TEST_F (HeaderFixture, AProductsOwnItemFollowsTheFreezerAndRunsItsActionWithoutMovingThePresets)
+TEST_F (HeaderFixture, AProductsOwnItemsFollowTheFreezerAndRunTheirActionWithoutMovingThePresets)
 {
     int runs = 0;
     header().addProductMenuItem ("Listen...", [&runs] { ++runs; });
@@ -248,7 +248,9 @@ TEST_F (HeaderFixture, AProductsOwnItemFollowsTheFreezerAndRunsItsActionWithoutM
         firstU1 = item.text == "U1" ? item.itemID : firstU1;
     }
 
-    EXPECT_EQ (items.indexOf ("Listen..."), items.indexOf ("Freezer...") + 1);
+    // After the frame's own items and any the product added before, ahead of the presets, whose ids stay put.
+    EXPECT_GT (items.indexOf ("Listen..."), items.indexOf ("Freezer..."));
+    EXPECT_LT (items.indexOf ("Listen..."), items.indexOf ("U1"));
     EXPECT_EQ (firstU1, 6);
 
     const auto before = current();
