@@ -1,5 +1,6 @@
 #include "plugin/gui/RecordingFitter.h"
 
+#include "framework/lookandfeel/SkeldaColourIds.h"
 #include "processor/CorvelProcessor.h"
 
 namespace nv::corvel
@@ -111,14 +112,22 @@ namespace nv::corvel
     void RecordingFitter::paint (juce::Graphics& g)
     {
         const auto panel = getLocalBounds().toFloat();
-        g.setColour (findColour (juce::ResizableWindow::backgroundColourId).withAlpha (0.94f));
+        // The main view's own colours, so that it reads in either theme, outlined in the accent.
+        g.setColour (findColour (skelda::colourIds::mainBackground));
         g.fillRoundedRectangle (panel, panel.getHeight() * 0.08f);
+        g.setColour (findColour (skelda::colourIds::fill));
+        g.drawRoundedRectangle (panel.reduced (1.0f), panel.getHeight() * 0.08f, 2.0f);
         g.setColour (findColour (juce::Label::textColourId));
-        g.drawRoundedRectangle (panel.reduced (0.5f), panel.getHeight() * 0.08f, 1.0f);
         g.setFont (juce::Font (getHeight() * 0.18f));
         g.drawFittedText (TRANS ("Listening to") + " \"" + recordingName + "\"...",
                           getLocalBounds().reduced (getWidth() / 16, 0).removeFromTop (getHeight() * 2 / 5),
                           juce::Justification::centred, 1);
+    }
+
+    void RecordingFitter::lookAndFeelChanged()
+    {
+        // The light theme draws buttons dark under dark text.
+        cancelButton.setColour (juce::TextButton::textColourOffId, cancelButton.findColour (juce::TextButton::buttonColourId).contrasting (1.0f));
     }
 
     void RecordingFitter::resized()

@@ -38,6 +38,7 @@ namespace nv::corvel
 
         void paint (juce::Graphics& g) override;
         void resized() override;
+        void lookAndFeelChanged() override;
 
     private:
         class Analysis;

@@ -85,12 +85,41 @@ namespace
         return write (editor.createComponentSnapshot (area.isEmpty() ? editor.getLocalBounds() : area), file);
     }
 
+    // A long ringing recording, so that its fit runs long enough to show its progress.
+    juce::File writeLongRecording()
+    {
+        const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Struck Pan Lid.wav");
+        constexpr double rate = 48000.0;
+        juce::AudioBuffer<float> buffer (2, int (rate * 50.0));
+        juce::Random random (5);
+        buffer.clear();
+
+        for (int mode = 0; mode < 40; ++mode)
+        {
+            const auto hz = 180.0 * std::pow (60.0, random.nextDouble()), decay = 0.5 + 4.0 * random.nextDouble(), level = 0.02 + 0.05 * random.nextDouble();
+
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.addSample (0, i, float (level * std::exp (-6.9 * i / rate / decay) * std::sin (juce::MathConstants<double>::twoPi * hz * i / rate)));
+        }
+
+        buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
+        file.deleteFile();
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (new juce::FileOutputStream (file), rate, 2, 16, {}, 0));
+
+        if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()))
+            return {};
+
+        return file;
+    }
+
     // The footer with MIDI on, the settings window, the about box and a change log, in both themes.
     bool shootPanels (const juce::File& folder)
     {
         const juce::String changeLog ("Corvel 1.3.0\n\n- Play it: MIDI notes tune the resonators.\n- Curve files: save a curve and load it into any "
                                       "view.\n- The interface speaks English, French, Spanish and Brazilian Portuguese.\n- Fixed: switching the "
                                       "output filters back on no longer clicks.");
+
+        const auto recording = writeLongRecording();
 
         for (const auto& theme : { std::pair { "dark", CorvelEditor::Theme::dark }, std::pair { "light", CorvelEditor::Theme::light } })
         {
@@ -116,10 +145,23 @@ namespace
                 const auto about = shoot (*editor, folder.getChildFile ("about" + suffix));
                 editor->getAboutComponent().setVisible (false);
 
+                // The fit's panel, caught while it works.
+                auto& fitter = editor->getRecordingFitter();
+                bool fitShown = fitter.start (recording);
+
+                for (int wait = 0; fitShown && ! fitter.isVisible() && wait < 500; ++wait)
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+                fitShown = fitShown && fitter.isVisible() && write (editor->createComponentSnapshot (editor->getLocalBounds()), folder.getChildFile ("fit" + suffix));
+                fitter.cancel();
+
+                while (fitter.isBusy())
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
                 editor->showChangeLog (changeLog);
                 const auto log = shoot (*editor, folder.getChildFile ("changelog" + suffix));
 
-                if (! (prefs && tips && about && log))
+                if (! (prefs && tips && about && log && fitShown))
                     return false;
             }
         }
