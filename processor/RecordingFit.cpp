@@ -190,7 +190,7 @@ namespace nv::corvel
         public:
             /** binsWanted: a density bin for each mode, strongest first. Parking is allowed where no constraint masks the
                 bottom of the axis. */
-            DensityPlan (const std::vector<int>& binsWanted, int count, bool mayPark, const CorvelSpectrumBuilder& builder)
+            DensityPlan (const std::vector<int>& binsWanted, const std::vector<int>& diffuseBins, int count, bool mayPark, const CorvelSpectrumBuilder& builder)
                 : positions (samplePositions (densityBins))
             {
                 for (int k = 0; k < count; ++k)
@@ -207,6 +207,9 @@ namespace nv::corvel
                         backgroundModes.push_back (positions[(size_t) bin]);
 
                 unplaced = (int) backgroundModes.size();
+
+                for (auto bin : diffuseBins)
+                    backgroundModes.push_back (positions[(size_t) bin]);
 
                 // Resonators beyond the modes: spread like the modes when asked for, or else parked, silent, at the
                 // bottom of the axis (the amplitude curve is 0 there), so that a handful of modes keeps its sound.
@@ -830,7 +833,13 @@ namespace nv::corvel
         if (! automaticCount && (int) byEnergy.size() > options.resonatorCount)
             byEnergy.resize ((size_t) options.resonatorCount);
 
-        const auto series = findSeries (byEnergy);
+        std::vector<Mode> distinct;
+
+        for (const auto& m : byEnergy)
+            if (! m.diffuse)
+                distinct.push_back (m);
+
+        const auto series = findSeries (distinct);
         const auto masterDecay = juce::jlimit (0.1f, 10.0f, chooseMasterDecay (byEnergy));
         CorvelSpectrumBuilder builder;
         builder.setMasterDecay (masterDecay);
@@ -850,6 +859,9 @@ namespace nv::corvel
 
             for (const auto& m : byEnergy)
             {
+                if (m.diffuse)
+                    continue;
+
                 const auto nearest = std::min_element (partials.begin(), partials.end(), [&m] (float a, float b) {
                     return std::abs (std::log (a / m.frequency)) < std::abs (std::log (b / m.frequency));
                 });
@@ -860,7 +872,7 @@ namespace nv::corvel
             }
 
             const auto planCount = automaticCount ? juce::jlimit (10, maxResonatorCount, (int) partialBins.size()) : count;
-            const DensityPlan plan (partialBins, planCount, false, builder);
+            const DensityPlan plan (partialBins, {}, planCount, false, builder);
 
             if (plan.unplacedCount() == 0 && ! partialBins.empty())
             {
@@ -919,19 +931,24 @@ namespace nv::corvel
         else
         {
             builder.setConstraintOff (true);
-            std::vector<int> modeBins;
+            std::vector<int> modeBins, diffuseBins;
 
             for (const auto& m : byEnergy)
-                modeBins.push_back (nearestDensityBin (m.frequency));
+                (m.diffuse ? diffuseBins : modeBins).push_back (nearestDensityBin (m.frequency));
 
-            const DensityPlan plan (modeBins, count, automaticCount, builder);
+            const DensityPlan plan (modeBins, diffuseBins, count, automaticCount, builder);
             builder.getDensityFunction().restorePoints (plan.points());
             builder.setResonatorCount (count);
         }
 
         fitAmplitudeAndDecay (builder, byEnergy, count, masterDecay);
 
-        out.modes = modes;
+        out.modes.clear();
+
+        for (const auto& m : modes)
+            if (! m.diffuse)
+                out.modes.push_back (m);
+
         out.densityCurve = stateOf (builder.getDensityFunction());
         out.decayCurve = stateOf (builder.getDecayFunction());
         out.amplitudeCurve = stateOf (builder.getAmplitudeFunction());
