@@ -922,7 +922,8 @@ namespace nv::corvel
             const auto planCount = automaticCount ? juce::jlimit (10, maxResonatorCount, (int) partialBins.size()) : count;
             DensityPlan plan (partialBins, {}, planCount, false, builder);
 
-            if (plan.unplacedCount() == 0 && ! partialBins.empty())
+            // More resonators than partials (a count asked for) would all pile onto the highest: spread them instead.
+            if (plan.unplacedCount() == 0 && ! partialBins.empty() && planCount <= juce::jmax (10, (int) partialBins.size()))
             {
                 count = planCount;
                 plan.refine (builder, count);
