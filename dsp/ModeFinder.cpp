@@ -58,6 +58,20 @@ namespace nv::corvel
             return std::abs (0.5 * plain + 0.5 * cosine);
         }
 
+        /** Sum over n < length of (w(n) e^(-a n))^2 for the same window: what a decaying unit cosine leaves in the
+            transform, twice over. */
+        double decayingWindowEnergy (double a, int length) noexcept
+        {
+            // w^2 = 3/8 + cos (pi n / N) / 2 + cos (2 pi n / N) / 8.
+            const std::complex<double> z (std::exp (-2.0 * a), 0.0);
+            const auto zn = std::pow (z, length);
+            const auto sumOf = [&] (double turns) {
+                const auto t = z * std::polar (1.0, juce::MathConstants<double>::pi * turns / length);
+                return ((1.0 - std::pow (t, length)) / (1.0 - t)).real();
+            };
+            return 0.375 * ((1.0 - zn) / (1.0 - z)).real() + 0.5 * sumOf (1.0) + 0.125 * sumOf (2.0);
+        }
+
         /** The local floor of a log spectrum: the lowest fifth of each third-octave band, the bands joined by straight
             lines. Lower than a median, which a crowd of modes' skirts would lift above the weaker ones among them. */
         std::vector<float> localFloor (const std::vector<float>& logPower, int firstBin, int lastBin)
@@ -152,37 +166,43 @@ namespace nv::corvel
 
         /** Fits a line to the mode's envelope in dB from its loudest frame down to where it meets its floor; true
             when the envelope falls by enough to call it a decay. */
-        bool fitDecay (const ShortTimePower& stft, double frequency, double sampleRate, double& decayTime)
+        /** The power of bins [first, last] frame by frame, in dB. */
+        std::vector<double> envelopeOf (const ShortTimePower& stft, int first, int last)
         {
-            const auto centre = (int) std::lround (frequency * stft.size / sampleRate);
             std::vector<double> envelope ((size_t) stft.frames);
 
             for (int j = 0; j < stft.frames; ++j)
             {
                 double sum = 0.0;
 
-                for (int k = juce::jmax (0, centre - 1); k <= juce::jmin (stft.bins - 1, centre + 1); ++k)
+                for (int k = juce::jmax (0, first); k <= juce::jmin (stft.bins - 1, last); ++k)
                     sum += stft.at (j, k);
 
                 envelope[(size_t) j] = toDb (sum);
             }
 
+            return envelope;
+        }
+
+        bool fitDecay (const std::vector<double>& envelope, const ShortTimePower& stft, double sampleRate, double& decayTime)
+        {
             const auto loudest = (int) (std::max_element (envelope.begin(), envelope.end()) - envelope.begin());
             const auto top = envelope[(size_t) loudest];
 
             // The floor: the median of the last fifth of the frames (the mode itself, when it outlasts the recording).
-            const auto tailStart = stft.frames - juce::jmax (1, stft.frames / 5);
+            const auto frames = (int) envelope.size();
+            const auto tailStart = frames - juce::jmax (1, frames / 5);
             std::vector<double> tail (envelope.begin() + tailStart, envelope.end());
             std::nth_element (tail.begin(), tail.begin() + (std::ptrdiff_t) (tail.size() / 2), tail.end());
             const auto floorDb = tail[tail.size() / 2];
 
-            if (top - floorDb < 10.0 && stft.frames > 4)
+            if (top - floorDb < 10.0 && frames > 4)
                 return false;
 
             const auto stopDb = juce::jmax (top - 45.0, floorDb + 8.0);
             int end = loudest + 1;
 
-            while (end < stft.frames && envelope[(size_t) end] > stopDb)
+            while (end < frames && envelope[(size_t) end] > stopDb)
                 ++end;
 
             const auto points = end - loudest;
@@ -466,7 +486,10 @@ namespace nv::corvel
 
             for (auto& c : candidates)
                 if (c.stftSize == size)
-                    c.decays = fitDecay (stft, c.frequency, sampleRate, c.decayTime);
+                {
+                    const auto centre = (int) std::lround (c.frequency * stft.size / sampleRate);
+                    c.decays = fitDecay (envelopeOf (stft, centre - 1, centre + 1), stft, sampleRate, c.decayTime);
+                }
 
             report (progress, 0.4 + 0.55 * (double) (s + 1) / (double) sizes.size());
         }
@@ -496,6 +519,77 @@ namespace nv::corvel
             std::nth_element (modes.begin(), modes.begin() + settings.maximumModes, modes.end(),
                               [] (const Mode& x, const Mode& y) { return x.energy() > y.energy(); });
             modes.resize ((size_t) settings.maximumModes);
+        }
+
+        // Where modes crowd closer than their own widths (a room, a box) few peaks stand out, and most of a band's
+        // energy belongs to no mode found: diffuse modes, spread evenly over the band with the band's own decay,
+        // stand for it.
+        if (settings.diffuse)
+        {
+            const auto midSize = juce::jmin (sizes[1], 1 << orderOf (length));
+            ShortTimePower stft;
+            bool computed = false;
+            double total = 0.0;
+
+            for (int k = firstBin; k <= lastBin; ++k)
+                total += power[(size_t) k];
+
+            for (int band = -17; band <= 13; ++band)
+            {
+                const auto centre = 1000.0 * std::pow (2.0, band / 3.0);
+                const auto low = centre * std::pow (2.0, -1.0 / 6.0), high = centre * std::pow (2.0, 1.0 / 6.0);
+
+                if (high <= settings.minimumHz || low >= juce::jmin (settings.maximumHz, 0.499 * sampleRate))
+                    continue;
+
+                const auto from = juce::jmax (firstBin, (int) std::ceil (low / hzPerBin)), to = juce::jmin (lastBin, (int) std::floor (high / hzPerBin));
+                double heard = 0.0, explained = 0.0;
+
+                for (int k = from; k <= to; ++k)
+                    heard += power[(size_t) k];
+
+                for (const auto& m : modes)
+                {
+                    // A mode's power spreads as a Lorentzian of half-width its decay rate over 2 pi (the window's
+                    // resolution at least): the skirts of a strong mode fill the bands beside it.
+                    const auto a = modeFinderLn1000 / (m.decayTime * sampleRate);
+                    const auto halfWidth = juce::jmax (a * sampleRate / juce::MathConstants<double>::twoPi, sampleRate / length);
+                    const auto inside = (std::atan ((high - m.frequency) / halfWidth) - std::atan ((low - m.frequency) / halfWidth)) / juce::MathConstants<double>::pi;
+                    // Power over the positive half: N / 2 times the windowed energy of a cosine, per channel.
+                    explained += inside * channels * 0.5 * m.level * m.level * decayingWindowEnergy (a, length) * transformSize / 2.0;
+                }
+
+                if (heard < 0.005 * total || explained > 0.5 * heard)
+                    continue;
+
+                if (! computed)
+                {
+                    if (! computeShortTimePower (audio, onset, length, midSize, stft, shouldStop))
+                        return {};
+
+                    computed = true;
+                }
+
+                double decayTime = 0.0;
+                const auto envelope = envelopeOf (stft, (int) std::floor (low * stft.size / sampleRate), (int) std::ceil (high * stft.size / sampleRate));
+
+                if (! fitDecay (envelope, stft, sampleRate, decayTime))
+                    continue;
+
+                // One every 25 cents: as dense as the resonators can make a band sound continuous.
+                constexpr int perBand = 16;
+                const auto a = modeFinderLn1000 / (decayTime * sampleRate);
+                const auto share = (heard - explained) / perBand;
+                const auto level = std::sqrt (share / (channels * 0.5 * decayingWindowEnergy (a, length) * transformSize / 2.0));
+
+                for (int i = 0; i < perBand; ++i)
+                {
+                    const auto f = low * std::pow (high / low, (i + 0.5) / perBand);
+
+                    if (f > settings.minimumHz && f < juce::jmin (settings.maximumHz, 0.499 * sampleRate))
+                        modes.push_back ({ f, decayTime, level, true });
+                }
+            }
         }
 
         std::sort (modes.begin(), modes.end(), [] (const Mode& x, const Mode& y) { return x.frequency < y.frequency; });

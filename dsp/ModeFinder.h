@@ -13,6 +13,8 @@ namespace nv::corvel
         double frequency = 0.0; // Hz
         double decayTime = 0.0; // seconds to fall 60 dB
         double level = 0.0; // linear amplitude at the onset, full scale 1 (the channels' quadratic mean)
+        /** Stands for energy in a band where no single mode could be told apart. */
+        bool diffuse = false;
 
         /** Proportional to the energy the mode rings with: level squared times decay time. */
         double energy() const noexcept { return level * level * decayTime; }
@@ -33,6 +35,8 @@ namespace nv::corvel
             double prominenceDb = 15.0;
             /** How far below the strongest peak the weakest kept one may lie, in dB. */
             double rangeDb = 90.0;
+            /** Adds diffuse modes for bands whose energy the modes found leave mostly unexplained. */
+            bool diffuse = true;
         };
 
         /** Samples of the recording after its onset that the analysis reads, at most. */

@@ -190,7 +190,7 @@ namespace nv::corvel
         public:
             /** binsWanted: a density bin for each mode, strongest first. Parking is allowed where no constraint masks the
                 bottom of the axis. */
-            DensityPlan (const std::vector<int>& binsWanted, int count, bool mayPark, const CorvelSpectrumBuilder& builder)
+            DensityPlan (const std::vector<int>& binsWanted, const std::vector<int>& diffuseBins, int count, bool mayPark, const CorvelSpectrumBuilder& builder)
                 : positions (samplePositions (densityBins))
             {
                 for (int k = 0; k < count; ++k)
@@ -207,6 +207,9 @@ namespace nv::corvel
                         backgroundModes.push_back (positions[(size_t) bin]);
 
                 unplaced = (int) backgroundModes.size();
+
+                for (auto bin : diffuseBins)
+                    backgroundModes.push_back (positions[(size_t) bin]);
 
                 // Resonators beyond the modes: spread like the modes when asked for, or else parked, silent, at the
                 // bottom of the axis (the amplitude curve is 0 there), so that a handful of modes keeps its sound.
@@ -268,6 +271,57 @@ namespace nv::corvel
 
                 result.getReference (result.size() - 1).y = result[result.size() - 2].y;
                 return dumpSlots > 0 ? result : withFlatEnds (result);
+            }
+
+            /** Corrects the solved heights against where the builder really places the resonators (the solution
+                neglects how far each bent side reaches), keeping the heights that give the most peaks exactly one.
+                Leaves the builder with the best curve and the count. */
+            void refine (CorvelSpectrumBuilder& builder, int count)
+            {
+                builder.setResonatorCount (count);
+                auto best = heights;
+                int bestSingles = -1;
+
+                for (int round = 0; round < 40 && ! peaks.empty(); ++round)
+                {
+                    builder.getDensityFunction().restorePoints (points());
+                    const auto spectrum = builder.getSpectrum();
+                    std::vector<int> caught (peaks.size(), 0);
+
+                    for (int k = 0; k < count; ++k)
+                    {
+                        const auto bin = CorvelSpectrumBuilder::binOf (spectrum.frequencies[(size_t) k], densityBins);
+
+                        for (size_t i = 0; i < peaks.size(); ++i)
+                            if (bin >= peaks[i].bin - 3 && bin <= peaks[i].bin + 2)
+                                ++caught[i];
+                    }
+
+                    const auto singles = (int) std::count (caught.begin(), caught.end(), 1);
+
+                    if (singles > bestSingles)
+                    {
+                        bestSingles = singles;
+                        best = heights;
+                    }
+
+                    if (singles == (int) peaks.size())
+                        break;
+
+                    const auto mean = std::accumulate (heights.begin(), heights.end(), 0.0) / (double) heights.size();
+
+                    for (size_t i = 0; i < peaks.size(); ++i)
+                        if (caught[i] == 0)
+                            heights[i] = heights[i] * 1.3 + 0.05 * mean;
+                        else if (caught[i] > 1)
+                            heights[i] *= 0.75;
+
+                    placeHeights();
+                }
+
+                heights = best;
+                placeHeights();
+                builder.getDensityFunction().restorePoints (points());
             }
 
             /** Modes wanted that got no peak of their own. */
@@ -402,13 +456,9 @@ namespace nv::corvel
                 return sums;
             }
 
-            double baseUnder (size_t i) const
-            {
-                const auto& left = layout[i - 1];
-                const auto& right = layout[i + 1];
-                const auto t = (layout[i].x - left.x) / (right.x - left.x);
-                return left.y + t * (right.y - left.y);
-            }
+            /** A peak stands on the higher of its neighbours, so that both its sides keep one bend whatever its
+                height: the curve stays affine in the height, which the solution relies on. */
+            double baseUnder (size_t i) const { return juce::jmax (layout[i - 1].y, layout[i + 1].y); }
 
             double rangeBelow (const std::vector<double>& sums, int bin) const { return bin - 3 >= 0 ? sums[(size_t) (bin - 3)] : 0.0; }
             double rangeTop (const std::vector<double>& sums, int bin) const { return sums[(size_t) juce::jmin (densityBins - 1, bin + 2)]; }
@@ -484,10 +534,11 @@ namespace nv::corvel
                     total = 0.5 * total + 0.5 * (backgroundMass + added);
                 }
 
-                for (auto& p : layout)
-                    if (p.isPeak)
-                        p.y = 0.0;
+                placeHeights();
+            }
 
+            void placeHeights()
+            {
                 for (size_t i = 0; i < layout.size(); ++i)
                     if (layout[i].isPeak)
                         layout[i].y = baseUnder (i) + heights[(size_t) layout[i].peak];
@@ -830,7 +881,13 @@ namespace nv::corvel
         if (! automaticCount && (int) byEnergy.size() > options.resonatorCount)
             byEnergy.resize ((size_t) options.resonatorCount);
 
-        const auto series = findSeries (byEnergy);
+        std::vector<Mode> distinct;
+
+        for (const auto& m : byEnergy)
+            if (! m.diffuse)
+                distinct.push_back (m);
+
+        const auto series = findSeries (distinct);
         const auto masterDecay = juce::jlimit (0.1f, 10.0f, chooseMasterDecay (byEnergy));
         CorvelSpectrumBuilder builder;
         builder.setMasterDecay (masterDecay);
@@ -850,6 +907,9 @@ namespace nv::corvel
 
             for (const auto& m : byEnergy)
             {
+                if (m.diffuse)
+                    continue;
+
                 const auto nearest = std::min_element (partials.begin(), partials.end(), [&m] (float a, float b) {
                     return std::abs (std::log (a / m.frequency)) < std::abs (std::log (b / m.frequency));
                 });
@@ -860,12 +920,13 @@ namespace nv::corvel
             }
 
             const auto planCount = automaticCount ? juce::jlimit (10, maxResonatorCount, (int) partialBins.size()) : count;
-            const DensityPlan plan (partialBins, planCount, false, builder);
+            DensityPlan plan (partialBins, {}, planCount, false, builder);
 
-            if (plan.unplacedCount() == 0 && ! partialBins.empty())
+            // More resonators than partials (a count asked for) would all pile onto the highest: spread them instead.
+            if (plan.unplacedCount() == 0 && ! partialBins.empty() && planCount <= juce::jmax (10, (int) partialBins.size()))
             {
-                builder.getDensityFunction().restorePoints (plan.points());
                 count = planCount;
+                plan.refine (builder, count);
             }
             else
             {
@@ -919,19 +980,23 @@ namespace nv::corvel
         else
         {
             builder.setConstraintOff (true);
-            std::vector<int> modeBins;
+            std::vector<int> modeBins, diffuseBins;
 
             for (const auto& m : byEnergy)
-                modeBins.push_back (nearestDensityBin (m.frequency));
+                (m.diffuse ? diffuseBins : modeBins).push_back (nearestDensityBin (m.frequency));
 
-            const DensityPlan plan (modeBins, count, automaticCount, builder);
-            builder.getDensityFunction().restorePoints (plan.points());
-            builder.setResonatorCount (count);
+            DensityPlan plan (modeBins, diffuseBins, count, automaticCount, builder);
+            plan.refine (builder, count);
         }
 
         fitAmplitudeAndDecay (builder, byEnergy, count, masterDecay);
 
-        out.modes = modes;
+        out.modes.clear();
+
+        for (const auto& m : modes)
+            if (! m.diffuse)
+                out.modes.push_back (m);
+
         out.densityCurve = stateOf (builder.getDensityFunction());
         out.decayCurve = stateOf (builder.getDecayFunction());
         out.amplitudeCurve = stateOf (builder.getAmplitudeFunction());
