@@ -23,7 +23,7 @@ namespace
         "  info FILE                          what a preset, curve or state file holds\n"
         "  loudness INPUT [--seconds S (2)] [--input-peak DBFS] [--json]\n"
         "                                     every factory preset over INPUT: integrated loudness (LUFS) and peak\n"
-        "  fit RECORDING OUT.nvpreset|DIR [--name NAME] [--count N] [--modes-csv FILE] [--json]\n"
+        "  fit RECORDING OUT.nvpreset|DIR [--name NAME] [--count N] [--modes-csv FILE] [--png FILE] [--json]\n"
         "                                     a preset that rings like RECORDING: its modes, the fit and how close it is\n";
 
     extern "C" void onSignal (int)

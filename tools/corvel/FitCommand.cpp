@@ -1,5 +1,6 @@
 #include "corvel/Commands.h"
 #include "corvel/SignalSource.h"
+#include "corvel/SpectrumPlot.h"
 #include "dsp/ModeFinder.h"
 #include "framework/utils/SafeXml.h"
 #include "processor/CorvelProcessor.h"
@@ -143,7 +144,7 @@ namespace nv::corvel::cli
     {
         Arguments args;
 
-        if (auto parsed = Arguments::parse (words, { "--name", "--count", "--modes-csv" }, { "--json" }, args); parsed.failed())
+        if (auto parsed = Arguments::parse (words, { "--name", "--count", "--modes-csv", "--png" }, { "--json" }, args); parsed.failed())
             return fail (parsed.getErrorMessage(), usageError);
 
         if (args.positional.size() != 2)
@@ -200,6 +201,11 @@ namespace nv::corvel::cli
         if (csv != juce::File() && (csv.isDirectory() || ! csv.getParentDirectory().isDirectory()))
             return fail ("cannot write the modes to " + csv.getFullPathName());
 
+        const auto png = args.has ("--png") ? cwd.getChildFile (args.get ("--png")) : juce::File();
+
+        if (png != juce::File() && (! png.hasFileExtension ("png") || png.isDirectory() || ! png.getParentDirectory().isDirectory()))
+            return fail ("--png needs a file ending in .png in an existing folder, not " + png.getFullPathName());
+
         // Read whole as the analysis wants it: at most a few times the samples it looks at after the onset.
         const auto length = (int) juce::jmin (source->getLength(), (juce::int64) ModeFinder::maximumAnalysedSamples * 4);
         juce::AudioBuffer<float> recording (source->getNumChannels(), juce::jmax (0, length));
@@ -247,7 +253,18 @@ namespace nv::corvel::cli
         if (const auto xml = skelda::parseXmlFile (output))
             check->getPresetManager().loadFromXml (*xml, {});
 
-        const auto figures = FitFigures::compare (original, FitFigures::renderImpulseResponse (*check, rate, compared), rate);
+        const auto response = FitFigures::renderImpulseResponse (*check, rate, compared);
+        const auto figures = FitFigures::compare (original, response, rate);
+
+        if (png != juce::File())
+        {
+            const auto image = drawSpectraCompared ({ original, rate, "recording" }, { response, rate, "Corvel, fitted" }, 1200, 600,
+                                                    "Spectrum of " + source->getFile().getFileName() + " and of the fitted preset's impulse response");
+            juce::MemoryOutputStream encoded;
+
+            if (! juce::PNGImageFormat().writeImageToStream (image, encoded) || ! png.replaceWithData (encoded.getData(), encoded.getDataSize()))
+                return fail ("cannot write " + png.getFullPathName());
+        }
 
         if (args.has ("--json"))
             std::cout << juce::JSON::toString (toJson (fit, figures, output)).toStdString() << std::endl;

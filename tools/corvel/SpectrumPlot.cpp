@@ -1,6 +1,9 @@
 #include "corvel/SpectrumPlot.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <cmath>
+#include <vector>
 
 namespace nv::corvel::cli
 {
@@ -10,6 +13,114 @@ namespace nv::corvel::cli
         const juce::Colour densityColour (0xff5fb3f0), decayColour (0xffe0707a), amplitudeColour (0xff7fd08a);
 
         juce::String frequencyLabel (double hz) { return hz >= 1000.0 ? juce::String (hz / 1000.0) + "k" : juce::String (hz); }
+
+        constexpr int bandsPerOctave = 24;
+        constexpr double lowestBand = 20.0, floorDb = -60.0;
+
+        /** Mean power in quarter-tone bands from 20 Hz up, in dB below the loudest band: the channels summed, the first
+            few seconds (zero-padded to a power of two) in one transform. */
+        std::vector<double> bandLevels (const PlottedSound& sound)
+        {
+            const auto length = juce::jmin (sound.audio.getNumSamples(), 1 << 18);
+            const auto order = juce::jmax (4, juce::roundToInt (std::ceil (std::log2 (juce::jmax (2, length)))));
+            juce::dsp::FFT fft (order);
+            std::vector<float> data (size_t (2 * fft.getSize()), 0.0f);
+
+            for (int ch = 0; ch < sound.audio.getNumChannels(); ++ch)
+                for (int i = 0; i < length; ++i)
+                    data[size_t (i)] += sound.audio.getSample (ch, i);
+
+            fft.performFrequencyOnlyForwardTransform (data.data(), true);
+            const auto binHz = sound.sampleRate / fft.getSize();
+            const auto bands = int (std::log2 (20000.0 / lowestBand) * bandsPerOctave);
+            std::vector<double> power (size_t (bands), 0.0);
+            std::vector<int> count (size_t (bands), 0);
+
+            for (int bin = 1; bin <= fft.getSize() / 2; ++bin)
+                if (const auto band = int (std::floor (std::log2 (bin * binHz / lowestBand) * bandsPerOctave)); band >= 0 && band < bands)
+                {
+                    power[size_t (band)] += double (data[size_t (bin)]) * data[size_t (bin)];
+                    ++count[size_t (band)];
+                }
+
+            double loudest = 1.0e-30;
+
+            for (size_t b = 0; b < power.size(); ++b)
+                loudest = juce::jmax (loudest, power[b] /= juce::jmax (1, count[b]));
+
+            for (auto& p : power)
+                p = juce::jmax (floorDb, 10.0 * std::log10 (juce::jmax (1.0e-30, p / loudest)));
+
+            return power;
+        }
+    }
+
+    juce::Image drawSpectraCompared (const PlottedSound& first, const PlottedSound& second, int width, int height, const juce::String& title)
+    {
+        juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.fillAll (background);
+
+        const auto fontHeight = juce::jlimit (10.0f, 18.0f, height / 40.0f);
+        const auto plot = juce::Rectangle<float> (0.0f, 0.0f, float (width), float (height))
+                              .withTrimmedLeft (fontHeight * 4.0f)
+                              .withTrimmedRight (fontHeight * 1.5f)
+                              .withTrimmedTop (fontHeight * 3.0f)
+                              .withTrimmedBottom (fontHeight * 2.5f);
+        const auto octaves = std::log2 (20000.0 / lowestBand);
+        const auto xOf = [&] (double hz) { return plot.getX() + float (std::log2 (hz / lowestBand) / octaves) * plot.getWidth(); };
+        const auto yOf = [&] (double db) { return plot.getY() + float (db / floorDb) * plot.getHeight(); };
+        g.setFont (fontHeight);
+
+        for (const double decade : { 10.0, 100.0, 1000.0, 10000.0 })
+            for (const double step : { 2.0, 5.0, 10.0 })
+                if (const auto hz = decade * step; hz >= 20.0 && hz <= 20000.0)
+                {
+                    g.setColour (grid);
+                    g.drawVerticalLine (juce::roundToInt (xOf (hz)), plot.getY(), plot.getBottom());
+                    g.setColour (label);
+                    g.drawText (frequencyLabel (hz), juce::Rectangle<float> (xOf (hz) - 30.0f, plot.getBottom() + 4.0f, 60.0f, fontHeight * 1.5f), juce::Justification::centredTop);
+                }
+
+        for (double db = 0.0; db >= floorDb; db -= 12.0)
+        {
+            g.setColour (grid);
+            g.drawHorizontalLine (juce::roundToInt (yOf (db)), plot.getX(), plot.getRight());
+            g.setColour (label);
+            g.drawText (juce::String (juce::roundToInt (db)) + " dB", juce::Rectangle<float> (0.0f, yOf (db) - fontHeight, plot.getX() - 6.0f, fontHeight * 2.0f), juce::Justification::centredRight);
+        }
+
+        const std::pair<const PlottedSound*, juce::Colour> sounds[] = { { &first, densityColour }, { &second, bar } };
+
+        for (const auto& [sound, colour] : sounds)
+        {
+            const auto levels = bandLevels (*sound);
+            juce::Path path;
+
+            for (size_t b = 0; b < levels.size(); ++b)
+            {
+                const auto point = juce::Point<float> (xOf (lowestBand * std::exp2 ((double (b) + 0.5) / bandsPerOctave)), yOf (levels[b]));
+                b == 0 ? path.startNewSubPath (point) : path.lineTo (point);
+            }
+
+            g.setColour (colour);
+            g.strokePath (path, juce::PathStrokeType (1.5f));
+        }
+
+        g.setColour (label);
+        g.drawText (title, juce::Rectangle<float> (plot.getX(), 0.0f, plot.getWidth(), fontHeight * 2.6f), juce::Justification::centredLeft);
+        auto legend = juce::Rectangle<float> (plot.getRight() - fontHeight * 20.0f, 0.0f, fontHeight * 20.0f, fontHeight * 2.6f);
+
+        for (const auto& [sound, colour] : sounds)
+        {
+            auto entry = legend.removeFromLeft (legend.getWidth() / (sound == &first ? 2.0f : 1.0f));
+            g.setColour (colour);
+            g.fillRect (entry.removeFromLeft (fontHeight).withSizeKeepingCentre (fontHeight * 0.8f, 3.0f));
+            g.setColour (label);
+            g.drawText (sound->name, entry.withTrimmedLeft (4.0f), juce::Justification::centredLeft);
+        }
+
+        return image;
     }
 
     juce::Image drawSpectrum (CorvelProcessor& processor, const nv::corvel::Spectrum& spectrum, int width, int height, const juce::String& title)
