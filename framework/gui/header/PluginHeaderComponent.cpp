@@ -413,8 +413,9 @@ namespace skelda
                 }
                 return;
             case saveAsId:
+                // Settings made rather than loaded (a fit) propose the name they are shown under.
                 if (onSaveAsRequested)
-                    onSaveAsRequested ({});
+                    onSaveAsRequested (currentPresetFile.isEmpty() ? displayName.trimCharactersAtEnd (" *") : juce::String());
                 return;
             case browseId:
                 if (onBrowseRequested)

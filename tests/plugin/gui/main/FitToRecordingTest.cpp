@@ -1,3 +1,4 @@
+#include "framework/gui/windows/SavePresetWindow.h"
 #include "processor/CorvelProcessor.h"
 #include "support/gui/EditorHarness.h"
 
@@ -79,6 +80,11 @@ TEST (FitToRecording, ADropFitsOffTheMessageThreadInOneUndoStepThatUndoRestoresW
     EXPECT_EQ (processor.getUndoManager().getUndoDescription(), "fit to recording");
     ASSERT_TRUE (waitFor ([&t] { return t.headerText() == t.recording.getFile().getFileNameWithoutExtension() + " *"; }))
         << t.headerText().toStdString();
+
+    t.editor->getHeader().presetsMenuItemChosen (skelda::PluginHeaderComponent::saveAsId);
+    auto& saveWindow = dynamic_cast<skelda::SavePresetWindow&> (t.editor->getWindowsHolder().getWindow (skelda::PluginWindowsHolder::Kind::savePreset));
+    EXPECT_EQ (saveWindow.getProposedName(), t.recording.getFile().getFileNameWithoutExtension()) << "saving proposes the recording's name";
+    saveWindow.setVisible (false);
 
     ASSERT_TRUE (processor.getUndoManager().undo());
     EXPECT_EQ (t.presetsState(), before);
