@@ -268,10 +268,11 @@ namespace skelda
         fillMenu (hoveredPoint != 0);
 
         const auto screen = localPointToGlobal (toPixels (normalised.x, normalised.y)).roundToInt();
+        // Rows follow the drawing area's height, so a margin that lets edge points show whole leaves them unchanged.
         auto options = juce::PopupMenu::Options()
                            .withParentComponent (this)
                            .withTargetScreenArea ({ screen.x, screen.y, 1, 1 })
-                           .withStandardItemHeight (juce::jmax (10, (int) (0.1f * (float) getHeight())));
+                           .withStandardItemHeight (juce::jmax (10, (int) (0.1f * (float) (getHeight() - 2 * margin))));
 
         // The menu outlives a click; it may answer after this component is gone.
         juce::Component::SafePointer<FunctionComponent> safeThis (this);

@@ -429,10 +429,58 @@ TEST (MainView, TheOutputTogglesStayInsideTheViewAndApart)
             EXPECT_LT (dry.getRight(), wet.getX()) << where;
 
             if (width >= 640)
+            {
                 for (auto* t : { &dry, &wet })
                     EXPECT_GE (t->getWidth(), f.editor->getCorvelLookAndFeel().getToggleButtonWidth (t->getButton(), t->getHeight())) << where << ": " << t->getButton().getButtonText();
+            }
         }
     }
 
     f.processor.getLocalisedStringsManager().setLanguage ("en");
+}
+
+// A curve's right-click menu has rows a tenth of the curve's height (13 pixels at the default size), whatever margin
+// the view adds around the curve so that its edge points show whole.
+TEST (MainView, CurveMenuRowsAreATenthOfTheCurvesHeight)
+{
+    MainView f;
+    auto mouse = f.mouse();
+
+    for (const auto width : { 640, 300, 1000 })
+    {
+        f.editor->setSize (width, juce::roundToInt (width * 670.0 / 640.0));
+        auto& view = f.main().getCurveView (CorvelMainComponent::densityView);
+        auto& curve = view.getFunctionEditor();
+        const auto where = juce::String (width) + " wide";
+
+        mouse.down (curve, curve.getLocalBounds().getCentre().toFloat(), juce::ModifierKeys::rightButtonModifier);
+        mouse.up (curve, curve.getLocalBounds().getCentre().toFloat());
+
+        // The menu is the curve's child; its rows are the menu window's children.
+        juce::Component::SafePointer<juce::Component> menuWindow;
+        ASSERT_TRUE (waitFor ([&] {
+            for (auto* c : curve.getChildren())
+                if (c->isVisible() && c->getNumChildComponents() > 3)
+                    menuWindow = c;
+            return menuWindow != nullptr;
+        })) << where;
+
+        const auto expected = std::max (10, (int) (0.1f * (float) view.getPlotBounds().getHeight()));
+        int items = 0, rowsOfThatHeight = 0;
+        for (juce::PopupMenu::MenuItemIterator it (curve.getMenu()); it.next();)
+            items += it.getItem().isSeparator ? 0 : 1;
+        for (auto* row : menuWindow->getChildren())
+            rowsOfThatHeight += row->getHeight() == expected ? 1 : 0;
+
+        EXPECT_GT (items, 3);
+        EXPECT_EQ (rowsOfThatHeight, items) << where;
+        if (width == 640)
+        {
+            EXPECT_EQ (expected, 13);
+        }
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE (waitFor ([&] { return menuWindow == nullptr || ! menuWindow->isShowing(); })) << where;
+        EXPECT_TRUE (deliverPostedMessages());
+    }
 }
