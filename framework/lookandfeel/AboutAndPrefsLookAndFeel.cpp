@@ -1,10 +1,12 @@
 #include "framework/lookandfeel/AboutAndPrefsLookAndFeel.h"
 
+#include "framework/lookandfeel/Legibility.h"
+
 namespace skelda
 {
     juce::Font AboutAndPrefsLookAndFeel::getTabButtonFont (juce::TabBarButton&, float height)
     {
-        return getRegularFont().withHeight (height * 0.55f);
+        return getRegularFont().withHeight (legibility::textHeight (height * 0.55f));
     }
 
     int AboutAndPrefsLookAndFeel::getTabButtonBestWidth (juce::TabBarButton& button, int tabDepth)

@@ -1,5 +1,7 @@
 #include "framework/lookandfeel/PluginHeaderLookAndFeel.h"
 
+#include "framework/lookandfeel/Legibility.h"
+
 namespace skelda
 {
     PluginHeaderLookAndFeel::PluginHeaderLookAndFeel()
@@ -16,6 +18,6 @@ namespace skelda
     {
         const auto scale = (float) (double) button.getProperties().getWithDefault ("fontScale", 1.0);
         const auto& font = (bool) button.getProperties().getWithDefault ("bold", false) ? getBoldFont() : getRegularFont();
-        return font.withHeight (juce::jmax (1.0f, 0.5f * scale * (float) buttonHeight));
+        return font.withHeight (legibility::textHeight (0.5f * scale * (float) buttonHeight));
     }
 } // namespace skelda

@@ -2,6 +2,7 @@
 
 #include "framework/gui/tips/TooltipDisplayComponent.h"
 #include "framework/lookandfeel/ColourFallbacks.h"
+#include "framework/lookandfeel/Legibility.h"
 #include "framework/lookandfeel/ThemeColourTable.h"
 
 #include <utility>
@@ -159,7 +160,7 @@ namespace skelda
         if (button.getButtonText().isNotEmpty())
         {
             g.setColour (halfIfDisabled (button.findColour (juce::ToggleButton::textColourId), isEnabledWithParents (button)));
-            g.setFont (getRegularFont().withHeight (juce::jmax (1.0f, 0.6f * h)));
+            g.setFont (getRegularFont().withHeight (legibility::textHeight (0.6f * h)));
 
             const int textX = juce::roundToInt (1.3f * side) + 4;
             g.drawFittedText (button.getButtonText(), button.getLocalBounds().withTrimmedLeft (textX).withTrimmedRight (2), juce::Justification::centredLeft, 10);
@@ -206,14 +207,14 @@ namespace skelda
         if (label.findParentComponentOfClass<juce::Slider>() != nullptr)
         {
             const auto side = (bool) props.getWithDefault ("vertical", false) ? label.getWidth() : label.getHeight();
-            return label.getFont().withHeight (juce::jmax (0.1f, 0.7f * scale * (float) side));
+            return label.getFont().withHeight (legibility::textHeight (0.7f * scale * (float) side));
         }
 
         if (label.findParentComponentOfClass<TooltipDisplayComponent>() != nullptr)
-            return label.getFont().withHeight (juce::jmax (0.1f, 0.6f * scale * (float) label.getHeight()));
+            return label.getFont().withHeight (legibility::textHeight (0.6f * scale * (float) label.getHeight()));
 
         const auto& font = (bool) props.getWithDefault ("bold", false) ? getBoldFont() : getRegularFont();
-        return font.withHeight (juce::jmax (0.1f, 0.7f * scale * (float) label.getHeight()));
+        return font.withHeight (legibility::textHeight (0.7f * scale * (float) label.getHeight()));
     }
 
     //==============================================================================
@@ -356,16 +357,20 @@ namespace skelda
         const auto w = bounds.getWidth(), h = bounds.getHeight();
         juce::Slider::SliderLayout layout { bounds, {} };
 
+        // Where the font stops shrinking at its legible floor, its box stops shrinking with it.
+        const auto growth = [] (float fontFromLayout) { return legibility::textHeight (fontFromLayout) / juce::jmax (0.1f, fontFromLayout); };
+
         if (slider.isRotary())
         {
             // Inside the ring, clear of the pointer.
-            const auto side = (float) juce::jmin (w, h);
-            layout.textBoxBounds = juce::Rectangle<int> (juce::roundToInt (0.7f * side), juce::roundToInt (0.2f * side)).withCentre (bounds.getCentre());
+            const auto side = (float) juce::jmin (w, h), g = growth (0.14f * side);
+            layout.textBoxBounds = juce::Rectangle<int> (juce::roundToInt (juce::jmin (side, 0.7f * side * g)), juce::roundToInt (0.2f * side * g)).withCentre (bounds.getCentre());
         }
         else if (slider.isHorizontal())
         {
             // The value at the top right, beside the caption the owner puts at the top left; the track below.
-            const auto top = h / 2, boxWidth = juce::roundToInt (0.3f * (float) w);
+            const auto top = h / 2;
+            const auto boxWidth = juce::roundToInt (juce::jmin (0.5f * (float) w, 0.3f * (float) w * growth (0.7f * (float) top)));
             layout.textBoxBounds = { w - boxWidth, 0, boxWidth, top };
             // The track keeps a thumb's radius from the ends, so that the thumb shows whole at either end.
             layout.sliderBounds = juce::Rectangle<int> (0, top, w, h - top).reduced (getSliderThumbRadius (slider), 0);
@@ -422,7 +427,7 @@ namespace skelda
         }
 
         g.setColour (halfIfDisabled (textColour, isEnabledWithParents (button)));
-        g.setFont (getRegularFont().withHeight (area.getHeight() * 0.5f));
+        g.setFont (getRegularFont().withHeight (legibility::textHeight (area.getHeight() * 0.5f)));
         g.drawFittedText (button.getButtonText().trim(), area.toNearestInt().reduced (4, 0), juce::Justification::centred, 1);
     }
 

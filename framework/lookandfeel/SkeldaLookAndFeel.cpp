@@ -4,6 +4,7 @@
 #include "framework/gui/widgets/ComponentMouseAnimator.h"
 #include "framework/lookandfeel/ColourFallbacks.h"
 #include "framework/lookandfeel/FolderIcons.h"
+#include "framework/lookandfeel/Legibility.h"
 #include "framework/lookandfeel/SkeldaLookAndFeel_DocumentWindowButton.h"
 
 #include <utility>
@@ -478,7 +479,7 @@ namespace skelda
     {
         const auto scale = (float) (double) button.getProperties().getWithDefault ("fontScale", 1.0);
         return ((bool) button.getProperties().getWithDefault ("bold", false) ? boldFont : regularFont)
-            .withHeight (juce::jmax (1.0f, 0.55f * scale * (float) buttonHeight));
+            .withHeight (legibility::textHeight (0.55f * scale * (float) buttonHeight));
     }
 
     void SkeldaLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
@@ -500,7 +501,7 @@ namespace skelda
         drawTickBox (g, button, 4.0f, (h - side) * 0.5f, side, side, button.getToggleState(), button.isEnabled(), highlighted, down);
 
         g.setColour (halfIfDisabled (button.findColour (juce::ToggleButton::textColourId), button.isEnabled()));
-        g.setFont (regularFont.withHeight (juce::jmax (1.0f, 0.6f * h)));
+        g.setFont (regularFont.withHeight (legibility::textHeight (0.6f * h)));
 
         // The gap after the box shrinks with the button, so that small toggles keep their room for the word.
         const int textX = juce::roundToInt (side + 4.0f + 0.3f * h);

@@ -3,6 +3,7 @@
 #include "framework/gui/editor/PluginEditor.h"
 #include "framework/gui/tips/TooltipDisplayComponent.h"
 #include "framework/gui/widgets/TwoValueFader.h"
+#include "framework/lookandfeel/Legibility.h"
 
 namespace nv::corvel
 {
@@ -46,14 +47,17 @@ namespace nv::corvel
         }
 
         const auto side = (float) (vertical ? label.getWidth() : label.getHeight());
-        return (bold ? getBoldFont() : getRegularFont()).withHeight (juce::jmax (0.1f, 0.7f * scale * side));
+        return (bold ? getBoldFont() : getRegularFont()).withHeight (skelda::legibility::textHeight (0.7f * scale * side));
     }
 
     namespace
     {
         struct ToggleLayout
         {
-            explicit ToggleLayout (int h) : textHeight (juce::roundToInt (0.7 * h)), tick (0.9f * (float) textHeight), textX (juce::roundToInt (1.3f * tick) + 4) {}
+            explicit ToggleLayout (int h)
+                : textHeight (juce::roundToInt (skelda::legibility::textHeight (0.7f * (float) h))), tick (0.9f * (float) juce::roundToInt (0.7 * h)), textX (juce::roundToInt (1.3f * tick) + 4)
+            {
+            }
             int textHeight;
             float tick;
             int textX;
@@ -85,7 +89,9 @@ namespace nv::corvel
         g.setFont (getRegularFont().withHeight ((float) textHeight));
 
         const int x = layout.textX;
-        g.drawFittedText (button.getButtonText(), x, 0, button.getWidth() - x - ToggleLayout::rightMargin, h, juce::Justification::centredLeft, 10);
+        // A word whose font sits at its legible floor keeps to one line, squeezed rather than broken.
+        const auto lines = textHeight > juce::roundToInt (0.7 * h) ? 1 : 10;
+        g.drawFittedText (button.getButtonText(), x, 0, button.getWidth() - x - ToggleLayout::rightMargin, h, juce::Justification::centredLeft, lines);
     }
 
     void CorvelLookAndFeel::drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging)

@@ -2,6 +2,7 @@
 
 #include "framework/gui/widgets/AnimatedComponent.h"
 #include "framework/gui/widgets/AnimatedFilledPathButton.h"
+#include "framework/lookandfeel/Legibility.h"
 #include "plugin/gui/CorvelEditor.h"
 #include "plugin/gui/CorvelLookAndFeel.h"
 #include "plugin/gui/FreqFunctionComponent.h"
@@ -254,7 +255,11 @@ namespace nv::corvel
         labels[1].setBounds (x, decayFader->getY(), r (0.7f * (float) rw), u);
 
         filterFader->setBounds (x, yd + u + r (0.1575f * H), rw, 2 * u);
-        filterToggle->setBounds (x, filterFader->getY() - u, juce::jmax (0, r (2.75f * (float) u)), u);
+        // Where the word's font stops shrinking at its floor, the toggle stops shrinking with it.
+        const auto* look = dynamic_cast<const CorvelLookAndFeel*> (&getLookAndFeel());
+        const auto floored = 0.7f * (float) u < skelda::legibility::minimumTextHeight && look != nullptr;
+        const auto filterWidth = juce::jmax (r (2.75f * (float) u), floored ? look->getToggleButtonWidth (filterToggle->getButton(), u) : 0);
+        filterToggle->setBounds (x, filterFader->getY() - u, juce::jmin (filterWidth, rw), u);
 
         const auto F = r (W / 11.0f), yo = yg + u + r (0.0175f * H), outputHeight = r (0.24f * H);
         const auto place = [&] (skelda::Fader* f, float centre) { f->setBounds (r ((float) x + centre * (float) rw - (float) F / 2.0f), yo, F, outputHeight); };
@@ -262,14 +267,15 @@ namespace nv::corvel
         place (dryFader, 0.55f);
         place (wetFader, 0.85f);
 
-        labels[2].setBounds (widthFader->getX(), widthFader->getY() - r (0.97f * (float) u), widthFader->getWidth(), juce::jmax (0, r (0.95f * (float) u)));
+        // Centred over its fader and free to reach past it, so that a longer word stays whole at the smallest sizes.
+        const auto reach = r (0.3f * (float) F);
+        labels[2].setBounds (widthFader->getX() - reach, widthFader->getY() - r (0.97f * (float) u), widthFader->getWidth() + 2 * reach, juce::jmax (0, r (0.95f * (float) u)));
 
         // Each toggle is as wide as its box and word need, so that a longer word in another language stays whole: the
         // Wet toggle starts over its fader, or further left when its word needs the room before the view's edge; the
         // Dry toggle ends a gap before it, so that their learn brackets never meet.
-        const auto* corvelLook = dynamic_cast<const CorvelLookAndFeel*> (&getLookAndFeel());
         const auto wanted = [&] (skelda::Toggle* t) {
-            return juce::jmax (r (2.25f * (float) u), corvelLook != nullptr ? corvelLook->getToggleButtonWidth (t->getButton(), u) : 0);
+            return juce::jmax (r (2.25f * (float) u), look != nullptr ? look->getToggleButtonWidth (t->getButton(), u) : 0);
         };
         const auto gap = juce::jmax (2, u / 4), toggleY = dryFader->getY() - u;
         const auto wetX = juce::jmax (dryFader->getX() + r (2.25f * (float) u) + gap, juce::jmin (wetFader->getX(), getWidth() - gap - wanted (wetToggle)));

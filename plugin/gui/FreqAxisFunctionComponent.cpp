@@ -1,6 +1,7 @@
 #include "plugin/gui/FreqAxisFunctionComponent.h"
 
 #include "framework/gui/editor/PluginEditor.h"
+#include "framework/lookandfeel/Legibility.h"
 #include "framework/lookandfeel/SkeldaColourIds.h"
 #include "plugin/gui/CorvelLookAndFeel.h"
 #include "plugin/gui/CorvelMainComponent.h"
@@ -58,8 +59,10 @@ namespace nv::corvel
 
         caption.setBounds (juce::roundToInt (0.02f * w), 0, plotWidth, captionHeight);
         const auto buttonWidth = juce::roundToInt (0.2f * w);
-        curveButton.setBounds (plotWidth - juce::roundToInt (0.62f * (float) buttonWidth), juce::roundToInt (0.25f * (float) captionHeight),
-                               buttonWidth, juce::roundToInt (0.75f * (float) captionHeight));
+        // At the smallest sizes the button takes the caption's whole row, so that its word can stay legible.
+        const auto buttonHeight = juce::jmax (juce::roundToInt (0.75f * (float) captionHeight), juce::jmin (captionHeight, 14));
+        curveButton.setBounds (plotWidth - juce::roundToInt (0.62f * (float) buttonWidth),
+                               juce::jmin (juce::roundToInt (0.25f * (float) captionHeight), captionHeight - buttonHeight), buttonWidth, buttonHeight);
         // The editor reaches past the plot by a margin, so that points on its edges show whole and can be grabbed.
         const auto margin = juce::roundToInt (0.015f * (float) plotWidth) + 1;
         editor->setMargin (margin);
@@ -126,7 +129,7 @@ namespace nv::corvel
 
         g.setColour (findColour (axisTextColourId).withMultipliedAlpha (alpha));
         // Never below 8 pixels: smaller, the labels stop being readable at the editor's smallest sizes.
-        const auto font = corvelLookAndFeel->getRegularFont().withHeight (juce::jmax (minimumLabelHeight, 0.65f * (float) labelRow));
+        const auto font = corvelLookAndFeel->getRegularFont().withHeight (skelda::legibility::textHeight (0.65f * (float) labelRow));
         g.setFont (font);
 
         for (int k = 0; k < FrequencyAxis::gridLineCount; ++k)

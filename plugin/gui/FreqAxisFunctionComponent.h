@@ -16,7 +16,6 @@ namespace nv::corvel
     {
     public:
         static constexpr int axisTextColourId = 0x00ccc001;
-        static constexpr float minimumLabelHeight = 8.0f;
 
         FreqAxisFunctionComponent (CorvelMainComponent& mainView, std::unique_ptr<skelda::FunctionComponent> functionEditor);
         ~FreqAxisFunctionComponent() override;

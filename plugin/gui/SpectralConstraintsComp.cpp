@@ -1,10 +1,15 @@
 #include "plugin/gui/SpectralConstraintsComp.h"
 
 #include "framework/gui/widgets/AnimatedComponent.h"
+#include "framework/lookandfeel/Legibility.h"
 #include "framework/lookandfeel/SkeldaColourIds.h"
 #include "plugin/gui/CorvelEditor.h"
+#include "plugin/gui/CorvelLookAndFeel.h"
 #include "plugin/gui/MainViewWidgets.h"
 #include "processor/CorvelProcessor.h"
+
+#include <array>
+#include <utility>
 
 namespace nv::corvel
 {
@@ -17,6 +22,8 @@ namespace nv::corvel
         {
             captions[i].setText (TRANS (texts[i]), juce::dontSendNotification);
             captions[i].setInterceptsMouseClicks (false, false);
+            // At the smallest sizes a caption squeezes beside its fader's value rather than lose its end.
+            captions[i].setMinimumHorizontalScale (0.6f);
             addAndMakeVisible (captions[i]);
         }
 
@@ -125,8 +132,22 @@ namespace nv::corvel
         const auto w = (float) getWidth(), h = (float) getHeight(), u = (float) rowUnit;
         const auto editorHeight = (float) editor.getHeight();
 
-        toggle->setBounds (0, 0, juce::roundToInt (0.6f * w), rowUnit);
-        const auto modeWidth = juce::roundToInt (0.17f * w);
+        auto toggleWidth = juce::roundToInt (0.6f * w), modeWidth = juce::roundToInt (0.17f * w);
+
+        // Where the words' font stops shrinking at its floor, the row is shared in proportion to what each word needs.
+        const auto* look = dynamic_cast<const CorvelLookAndFeel*> (&getLookAndFeel());
+        if (look != nullptr && 0.7f * u < skelda::legibility::minimumTextHeight)
+        {
+            const auto font = look->getRegularFont().withHeight (skelda::legibility::minimumTextHeight);
+            const auto needs = std::array { look->getToggleButtonWidth (toggle->getButton(), rowUnit),
+                                            look->getToggleButtonWidth (*noteTuningButton, rowUnit),
+                                            font.getStringWidth (noteTuningModeButton.getButtonText()) + 4 };
+            const auto total = (float) (needs[0] + needs[1] + needs[2]);
+            toggleWidth = juce::roundToInt (w * (float) needs[0] / total);
+            modeWidth = juce::roundToInt (w * (float) needs[2] / total);
+        }
+
+        toggle->setBounds (0, 0, toggleWidth, rowUnit);
         noteTuningButton->setBounds (toggle->getRight(), 0, getWidth() - toggle->getRight() - modeWidth, rowUnit);
         noteTuningModeButton.setBounds (noteTuningButton->getRight(), juce::roundToInt (0.1f * u), modeWidth, juce::roundToInt (0.8f * u));
 
@@ -143,7 +164,12 @@ namespace nv::corvel
         // Inside the knob's ring, above the frequency it set.
         noteLabel.setBounds (frequencyKnob->getX(), frequencyKnob->getY() + juce::roundToInt (0.2f * (float) side), frequencyKnob->getWidth(), captionHeight);
         captions[0].setBounds (frequencyKnob->getX(), frequencyKnob->getBottom() - captionHeight, frequencyKnob->getWidth(), captionHeight);
-        captions[1].setBounds (inharmonicityFader->getX(), inharmonicityFader->getY(), inharmonicityFader->getWidth(), captionHeight);
-        captions[2].setBounds (relaxationFader->getX(), relaxationFader->getY(), relaxationFader->getWidth(), captionHeight);
+        // A caption ends where its fader's value begins.
+        for (auto [caption, fader] : { std::pair { &captions[1], inharmonicityFader }, std::pair { &captions[2], relaxationFader } })
+        {
+            auto& slider = fader->getSlider();
+            const auto valueWidth = slider.getLookAndFeel().getSliderLayout (slider).textBoxBounds.getWidth();
+            caption->setBounds (fader->getX(), fader->getY(), juce::jmax (0, fader->getWidth() - valueWidth), captionHeight);
+        }
     }
 } // namespace nv::corvel

@@ -2,6 +2,7 @@
 
 #include "framework/gui/editor/PluginEditor.h"
 #include "framework/gui/widgets/Proportional.h"
+#include "framework/lookandfeel/Legibility.h"
 #include "framework/lookandfeel/SkeldaColourIds.h"
 
 namespace skelda
@@ -124,7 +125,7 @@ namespace skelda
         b.tooltipDisplay->setBounds (0, 1, c, juce::jmax (0, H - 1));
 
         auto a = juce::jmax (0, W - c - 27);
-        const auto d = nearest (0.65 * H);
+        const auto d = juce::jmin (legibility::iconSide (nearest (0.65 * H)), juce::jmax (0, H - 1));
         const auto y = (juce::jmax (0, H - 1) - d) / 2 + 1;
         const auto g = nearest (0.5 * d);
 

@@ -159,3 +159,45 @@ TEST (Editor, ADisplaySmallerThanTheEditorShrinksIt)
     EXPECT_EQ (h.editor->getConstrainer()->getMaximumWidth(), 600);
     EXPECT_EQ (h.editor->getConstrainer()->getMaximumHeight(), 910);
 }
+
+// At the smallest size the layout's fractions would give captions of 5 pixels and icons of 8; text keeps a font of 8
+// pixels in a box that holds it, and the footer's icons 12 pixels, in every language.
+TEST (Editor, AtTheSmallestSizeTextAndIconsKeepALegibleFloor)
+{
+    EditorHarness h;
+
+    for (const auto* language : { "en", "fr", "es", "pt" })
+    {
+        h.processor.getLocalisedStringsManager().setLanguage (language);
+        h.close();
+        h.open();
+        h.editor->setSize (300, 314);
+        ASSERT_EQ (h.editor->getBounds().getWidth(), 300);
+
+        std::function<void (juce::Component&)> check = [&] (juce::Component& c) {
+            if (! c.isVisible() || c.getWidth() == 0)
+                return;
+
+            const auto where = juce::String (language) + ": " + c.getName() + " " + c.getTitle();
+
+            if (auto* label = dynamic_cast<juce::Label*> (&c); label != nullptr && label->getText().isNotEmpty())
+            {
+                const auto font = c.getLookAndFeel().getLabelFont (*label).getHeight();
+                EXPECT_GE (font, 8.0f) << where << " \"" << label->getText() << "\"";
+                EXPECT_GE ((float) label->getHeight(), font - 1.0f) << where << " \"" << label->getText() << "\"";
+            }
+
+            if (auto* button = dynamic_cast<juce::TextButton*> (&c); button != nullptr && button->getButtonText().isNotEmpty())
+                EXPECT_GE (c.getLookAndFeel().getTextButtonFont (*button, button->getHeight()).getHeight(), 8.0f) << where << " \"" << button->getButtonText() << "\"";
+
+            for (auto* child : c.getChildren())
+                check (*child);
+        };
+        check (*h.editor);
+
+        for (const auto* name : { "midiSwitch", "freezerButton", "preferencesButton" })
+            EXPECT_GE (h.child (name).getHeight(), 12) << language << ": " << name;
+    }
+
+    h.processor.getLocalisedStringsManager().setLanguage ("en");
+}
