@@ -1,5 +1,6 @@
 #include "framework/gui/update/UpdateChangeLogComponent.h"
 
+#include "framework/lookandfeel/Legibility.h"
 #include "framework/lookandfeel/SkeldaColourIds.h"
 
 namespace skelda
@@ -85,7 +86,7 @@ namespace skelda
 
         inner.removeFromBottom (r / 3.0f);
         textView.setBounds (inner.toNearestInt());
-        const juce::Font font (juce::jlimit (0.1f, 10000.0f, r / 2.0f));
+        const juce::Font font (juce::jmin (10000.0f, legibility::textHeight (r / 2.0f)));
         textView.getTextEditor().setFont (font);
         textView.getTextEditor().applyFontToAllText (font);
     }
