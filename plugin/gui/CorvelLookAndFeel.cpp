@@ -65,10 +65,11 @@ namespace nv::corvel
         };
     } // namespace
 
-    int CorvelLookAndFeel::getToggleButtonWidth (const juce::Button& button, int height) const
+    int CorvelLookAndFeel::getToggleButtonWidth (const juce::Button& button, int height, float squeeze) const
     {
         const ToggleLayout layout (height);
-        return layout.textX + getRegularFont().withHeight ((float) layout.textHeight).getStringWidth (button.getButtonText()) + ToggleLayout::rightMargin + 1;
+        const auto text = getRegularFont().withHeight ((float) layout.textHeight).getStringWidthFloat (button.getButtonText());
+        return layout.textX + (int) std::ceil (squeeze * text) + ToggleLayout::rightMargin + 1;
     }
 
     void CorvelLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)

@@ -16,8 +16,11 @@ namespace nv::corvel
 
         juce::Font getLabelFont (juce::Label&) override;
         void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool highlighted, bool down) override;
-        /** The width that shows a toggle's box and whole text at this height, as drawToggleButton lays them out. */
-        int getToggleButtonWidth (const juce::Button& button, int height) const;
+        /** The width that shows a toggle's box and whole text at this height, as drawToggleButton lays them out; with
+            a squeeze below 1, the width at which the text, squeezed that far, still shows whole. */
+        int getToggleButtonWidth (const juce::Button& button, int height, float squeeze = 1.0f) const;
+        /** How far drawn text squeezes before it is cut, as JUCE's fitted text does it. */
+        static constexpr float textSqueeze = 0.7f;
         void drawCornerResizer (juce::Graphics&, int w, int h, bool isMouseOver, bool isMouseDragging) override;
         juce::Font getPopupBubbleFont (skelda::PopupBubbleComponent&, juce::Component* target) override;
         juce::Font getPopupMenuFont() override;

@@ -248,7 +248,8 @@ namespace nv::corvel
         countFader->setBounds (x, r (0.0175f * H + (float) s / 2.0f), rw, 2 * u);
         labels[0].setBounds (x, countFader->getY(), r (0.7f * (float) rw), u);
 
-        constraintPanel.setBounds (x, r (2.0f * (float) u + 0.0175f * H + (float) s / 2.0f + 0.025f * H), rw, juce::jmax (0, r (0.175f * H)));
+        const auto secondRow = constraintPanel.needsSecondRow (u, rw) ? u + 1 : 0;
+        constraintPanel.setBounds (x, r (2.0f * (float) u + 0.0175f * H + (float) s / 2.0f + 0.025f * H), rw, juce::jmax (0, r (0.175f * H)) + secondRow);
         constraintPanel.setRowUnit (u);
 
         decayFader->setBounds (x, yd + r (0.0575f * H), rw, 2 * u);
@@ -280,7 +281,10 @@ namespace nv::corvel
         const auto gap = juce::jmax (2, u / 4), toggleY = dryFader->getY() - u;
         const auto wetX = juce::jmax (dryFader->getX() + r (2.25f * (float) u) + gap, juce::jmin (wetFader->getX(), getWidth() - gap - wanted (wetToggle)));
         wetToggle->setBounds (wetX, toggleY, juce::jmax (0, juce::jmin (wanted (wetToggle), getWidth() - gap - wetX)), juce::jmax (0, u));
-        dryToggle->setBounds (dryFader->getX(), toggleY, juce::jmax (0, juce::jmin (wanted (dryToggle), wetX - gap - dryFader->getX())), juce::jmax (0, u));
+        // Where the Wet toggle leaves too little room, the Dry toggle starts before its fader, up to the Width caption's word.
+        const auto widthWordRight = labels[2].getBounds().getCentreX() + getLookAndFeel().getLabelFont (labels[2]).getStringWidth (labels[2].getText()) / 2;
+        const auto dryX = juce::jmax (widthWordRight + gap, juce::jmin (dryFader->getX(), wetX - gap - wanted (dryToggle)));
+        dryToggle->setBounds (dryX, toggleY, juce::jmax (0, juce::jmin (wanted (dryToggle), wetX - gap - dryX)), juce::jmax (0, u));
 
         const auto L = r (0.8f * (float) u);
         const auto gapCentre = (dryFader->getRight() + wetFader->getX()) / 2;

@@ -127,42 +127,67 @@ namespace nv::corvel
         noteTuningModeButton.setColour (juce::TextButton::textColourOffId, noteTuningModeButton.findColour (juce::TextButton::buttonColourId).contrasting (1.0f));
     }
 
+    bool SpectralConstraintsComp::needsSecondRow (int unit, int width)
+    {
+        const auto* look = dynamic_cast<const CorvelLookAndFeel*> (&getLookAndFeel());
+        if (look == nullptr)
+            return false;
+
+        // The one row's shares, and what each word needs at the most it squeezes.
+        const auto w = (float) width, squeeze = CorvelLookAndFeel::textSqueeze;
+        const auto toggleWidth = juce::roundToInt (0.6f * w), modeWidth = juce::roundToInt (0.17f * w);
+        const auto modeHeight = juce::roundToInt (0.8f * (float) unit);
+        const auto modeText = noteTuningModeButton.getLookAndFeel().getTextButtonFont (noteTuningModeButton, modeHeight).getStringWidthFloat (noteTuningModeButton.getButtonText());
+
+        return look->getToggleButtonWidth (toggle->getButton(), unit, squeeze) > toggleWidth
+               || look->getToggleButtonWidth (*noteTuningButton, unit, squeeze) > width - toggleWidth - modeWidth
+               || 0.8f * modeText + 2.0f * (float) juce::jmin (4, modeHeight / 4) > (float) modeWidth;
+    }
+
     void SpectralConstraintsComp::resized()
     {
-        const auto w = (float) getWidth(), h = (float) getHeight(), u = (float) rowUnit;
+        const auto w = (float) getWidth(), u = (float) rowUnit;
         const auto editorHeight = (float) editor.getHeight();
 
-        auto toggleWidth = juce::roundToInt (0.6f * w), modeWidth = juce::roundToInt (0.17f * w);
+        // Where the three words no longer fit in one row (their font stops shrinking at its floor, or a language's words
+        // are long), the switches for notes take a second row, given by the main view, and everything below moves down.
+        const auto secondRow = needsSecondRow (rowUnit, getWidth()) ? rowUnit + 1 : 0;
+        const auto h = (float) (getHeight() - secondRow);
+        const auto modeWidth = juce::roundToInt (0.17f * w);
 
-        // Where the words' font stops shrinking at its floor, the row is shared in proportion to what each word needs.
-        const auto* look = dynamic_cast<const CorvelLookAndFeel*> (&getLookAndFeel());
-        if (look != nullptr && 0.7f * u < skelda::legibility::minimumTextHeight)
+        if (secondRow > 0)
         {
-            const auto font = look->getRegularFont().withHeight (skelda::legibility::minimumTextHeight);
-            const auto needs = std::array { look->getToggleButtonWidth (toggle->getButton(), rowUnit),
-                                            look->getToggleButtonWidth (*noteTuningButton, rowUnit),
-                                            font.getStringWidth (noteTuningModeButton.getButtonText()) + 4 };
-            const auto total = (float) (needs[0] + needs[1] + needs[2]);
-            toggleWidth = juce::roundToInt (w * (float) needs[0] / total);
-            modeWidth = juce::roundToInt (w * (float) needs[2] / total);
+            const auto font = getLookAndFeel().getTextButtonFont (noteTuningModeButton, juce::roundToInt (0.8f * u));
+            const auto wantedMode = juce::jmin (getWidth() / 2, font.getStringWidth (noteTuningModeButton.getButtonText()) + 6);
+            toggle->setBounds (0, 0, getWidth(), rowUnit);
+            noteTuningButton->setBounds (0, secondRow, getWidth() - juce::jmax (modeWidth, wantedMode), rowUnit);
+        }
+        else
+        {
+            toggle->setBounds (0, 0, juce::roundToInt (0.6f * w), rowUnit);
+            noteTuningButton->setBounds (toggle->getRight(), 0, getWidth() - toggle->getRight() - modeWidth, rowUnit);
         }
 
-        toggle->setBounds (0, 0, toggleWidth, rowUnit);
-        noteTuningButton->setBounds (toggle->getRight(), 0, getWidth() - toggle->getRight() - modeWidth, rowUnit);
-        noteTuningModeButton.setBounds (noteTuningButton->getRight(), juce::roundToInt (0.1f * u), modeWidth, juce::roundToInt (0.8f * u));
+        noteTuningModeButton.setBounds (noteTuningButton->getRight(), noteTuningButton->getY() + juce::roundToInt (0.1f * u), getWidth() - noteTuningButton->getRight(),
+                                        juce::roundToInt (0.8f * u));
 
-        const auto knobTop = juce::roundToInt (1.4f * u);
+        const auto knobTop = secondRow + juce::roundToInt (1.4f * u);
         const auto side = juce::jmax (0, juce::jmin (juce::roundToInt (0.5f * w), getHeight() - knobTop));
         frequencyKnob->setBounds (4, knobTop, side, side);
 
         const auto faderLeft = side + juce::roundToInt (0.5f * u);
         const auto faderHeight = juce::roundToInt (0.05f * editorHeight);
-        inharmonicityFader->setBounds (faderLeft, juce::roundToInt (0.3f * h), getWidth() - faderLeft, faderHeight);
-        relaxationFader->setBounds (faderLeft, juce::roundToInt (0.65f * h), getWidth() - faderLeft, faderHeight);
+        inharmonicityFader->setBounds (faderLeft, secondRow + juce::roundToInt (0.3f * h), getWidth() - faderLeft, faderHeight);
+        relaxationFader->setBounds (faderLeft, secondRow + juce::roundToInt (0.65f * h), getWidth() - faderLeft, faderHeight);
 
         const auto captionHeight = juce::jmax (0, juce::roundToInt (0.8f * u));
         // Inside the knob's ring, above the frequency it set.
-        noteLabel.setBounds (frequencyKnob->getX(), frequencyKnob->getY() + juce::roundToInt (0.2f * (float) side), frequencyKnob->getWidth(), captionHeight);
+        auto& knob = frequencyKnob->getSlider();
+        const auto valueTop = frequencyKnob->getY() + knob.getLookAndFeel().getSliderLayout (knob).textBoxBounds.getY();
+        // Where the value's box grew to hold its legible font, the notes sit above it.
+        const auto noteY = frequencyKnob->getY() + juce::roundToInt (0.2f * (float) side);
+        noteLabel.setBounds (frequencyKnob->getX(), secondRow > 0 ? juce::jmin (noteY, valueTop - captionHeight) : noteY,
+                             frequencyKnob->getWidth(), captionHeight);
         captions[0].setBounds (frequencyKnob->getX(), frequencyKnob->getBottom() - captionHeight, frequencyKnob->getWidth(), captionHeight);
         // A caption ends where its fader's value begins.
         for (auto [caption, fader] : { std::pair { &captions[1], inharmonicityFader }, std::pair { &captions[2], relaxationFader } })

@@ -35,6 +35,8 @@ namespace nv::corvel
 
         /** The main view's row unit, which this panel's layout shares. */
         void setRowUnit (int pixels);
+        /** Whether, at this row unit and width, the panel needs one more row (and a row unit and a pixel more height). */
+        bool needsSecondRow (int rowUnit, int width);
 
         void paint (juce::Graphics&) override;
         void resized() override;

@@ -1,4 +1,5 @@
 #include "framework/gui/editor/EditorSizeRules.h"
+#include "plugin/gui/CorvelLookAndFeel.h"
 #include "support/gui/EditorHarness.h"
 
 using namespace nv::corvel;
@@ -161,8 +162,8 @@ TEST (Editor, ADisplaySmallerThanTheEditorShrinksIt)
 }
 
 // At the smallest size the layout's fractions would give captions of 5 pixels and icons of 8; text keeps a font of 8
-// pixels in a box that holds it, and the footer's icons 12 pixels, in every language.
-TEST (Editor, AtTheSmallestSizeTextAndIconsKeepALegibleFloor)
+// pixels in a box that holds it, and the footer's icons 12 pixels, and no switch cuts its word, in every language.
+TEST (Editor, AtSmallSizesTextAndIconsKeepALegibleFloorAndWordsStayWhole)
 {
     EditorHarness h;
 
@@ -171,32 +172,40 @@ TEST (Editor, AtTheSmallestSizeTextAndIconsKeepALegibleFloor)
         h.processor.getLocalisedStringsManager().setLanguage (language);
         h.close();
         h.open();
-        h.editor->setSize (300, 314);
-        ASSERT_EQ (h.editor->getBounds().getWidth(), 300);
+        for (const auto width : { 300, 360, 420, 480 })
+        {
+            h.editor->setSize (width, juce::roundToInt (width * 670.0 / 640.0));
+            ASSERT_EQ (h.editor->getBounds().getWidth(), width);
 
-        std::function<void (juce::Component&)> check = [&] (juce::Component& c) {
-            if (! c.isVisible() || c.getWidth() == 0)
-                return;
+            std::function<void (juce::Component&)> check = [&] (juce::Component& c) {
+                if (! c.isVisible() || c.getWidth() == 0)
+                    return;
 
-            const auto where = juce::String (language) + ": " + c.getName() + " " + c.getTitle();
+                const auto where = juce::String (language) + " at " + juce::String (width) + ": " + c.getName() + " " + c.getTitle();
 
-            if (auto* label = dynamic_cast<juce::Label*> (&c); label != nullptr && label->getText().isNotEmpty())
-            {
-                const auto font = c.getLookAndFeel().getLabelFont (*label).getHeight();
-                EXPECT_GE (font, 8.0f) << where << " \"" << label->getText() << "\"";
-                EXPECT_GE ((float) label->getHeight(), font - 1.0f) << where << " \"" << label->getText() << "\"";
-            }
+                if (auto* label = dynamic_cast<juce::Label*> (&c); label != nullptr && label->getText().isNotEmpty())
+                {
+                    const auto font = c.getLookAndFeel().getLabelFont (*label).getHeight();
+                    EXPECT_GE (font, 8.0f) << where << " \"" << label->getText() << "\"";
+                    EXPECT_GE ((float) label->getHeight(), font - 1.0f) << where << " \"" << label->getText() << "\"";
+                }
 
-            if (auto* button = dynamic_cast<juce::TextButton*> (&c); button != nullptr && button->getButtonText().isNotEmpty())
-                EXPECT_GE (c.getLookAndFeel().getTextButtonFont (*button, button->getHeight()).getHeight(), 8.0f) << where << " \"" << button->getButtonText() << "\"";
+                if (auto* button = dynamic_cast<juce::TextButton*> (&c); button != nullptr && button->getButtonText().isNotEmpty())
+                    EXPECT_GE (c.getLookAndFeel().getTextButtonFont (*button, button->getHeight()).getHeight(), 8.0f) << where << " \"" << button->getButtonText() << "\"";
 
-            for (auto* child : c.getChildren())
-                check (*child);
-        };
-        check (*h.editor);
+                // A switch's word is whole, squeezed at most as far as drawn text squeezes before it is cut.
+                if (auto* toggle = dynamic_cast<juce::ToggleButton*> (&c); toggle != nullptr && toggle->getButtonText().isNotEmpty())
+                    EXPECT_GE (toggle->getWidth(), h.editor->getCorvelLookAndFeel().getToggleButtonWidth (*toggle, toggle->getHeight(), CorvelLookAndFeel::textSqueeze))
+                        << where << " \"" << toggle->getButtonText() << "\"";
 
-        for (const auto* name : { "midiSwitch", "freezerButton", "preferencesButton" })
-            EXPECT_GE (h.child (name).getHeight(), 12) << language << ": " << name;
+                for (auto* child : c.getChildren())
+                    check (*child);
+            };
+            check (*h.editor);
+
+            for (const auto* name : { "midiSwitch", "freezerButton", "preferencesButton" })
+                EXPECT_GE (h.child (name).getHeight(), 12) << language << ": " << name;
+        }
     }
 
     h.processor.getLocalisedStringsManager().setLanguage ("en");
