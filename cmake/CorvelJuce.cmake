@@ -14,17 +14,6 @@ target_link_libraries(juce_plugin_modules
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 
-# juce_dsp's FFT engines register at load in a list that lives in an inline function. GCC makes such statics unique
-# across the whole process, so the VST3 and LV2 copies loaded together (as hosts and the format tests do) would share
-# one list and the second copy's engines join the first copy's, freed with it: a crash at load. Made ordinary, each
-# copy binds its own (with the formats' -Bsymbolic).
-# (Clang makes no such statics.)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    get_target_property(CORVEL_DSP_SOURCES juce::juce_dsp INTERFACE_SOURCES)
-    list(FILTER CORVEL_DSP_SOURCES INCLUDE REGEX "juce_dsp\\.cpp$")
-    set_source_files_properties(${CORVEL_DSP_SOURCES} TARGET_DIRECTORY juce_plugin_modules PROPERTIES COMPILE_OPTIONS -fno-gnu-unique)
-endif()
-
 get_target_property(CORVEL_PLUGIN_DEFINITIONS Corvel COMPILE_DEFINITIONS)
 target_compile_definitions(juce_plugin_modules PRIVATE ${CORVEL_PLUGIN_DEFINITIONS})
 # Re-exported as the plug-in wrappers re-export the shared code's: the modules' own macros come with them.

@@ -3,6 +3,7 @@
 #include "HostFixture.h"
 #include "ServerGeometry.h"
 
+#include <link.h>
 #include <malloc.h>
 
 #include <atomic>
@@ -212,6 +213,63 @@ namespace
 
         return result;
     }
+
+    /** Opens, resizes and closes the plug-in's editor twenty times while the audio thread runs, checking every cycle,
+        the audio and the heap, and reports what it saw under `label`. */
+    void cycleEditorWhileAudioRuns (juce::AudioPluginInstance& plugin, const juce::String& label)
+    {
+        plugin.prepareToPlay (48000.0, 512);
+        std::optional<AudioThread> audio (std::in_place, plugin, 512);
+
+        constexpr int cycles = 20;
+        // JUCE's text and glyph caches fill over the first openings, up to their caps (about 1.8 MiB here).
+        constexpr int warmUpCycles = 4;
+        long residentAfterWarmUp = 0, heapAfterWarmUp = 0;
+        // What the heap holds, besides the resident set: the allocator's free lists move the resident set by a megabyte or
+        // two between runs, while the heap in use repeats to within kilobytes.
+        const auto heapInUseKiB = [] { const auto m = mallinfo2(); return (long) ((m.uordblks + m.hblkhd) / 1024); };
+        Limits widest;
+
+        for (int cycle = 0; cycle < cycles; ++cycle)
+        {
+            const auto blocksBefore = audio->blocks.load();
+            const auto result = openResizeAndClose (plugin, cycle);
+            pump (20);
+            ASSERT_TRUE (result.failure.isEmpty()) << label << ", cycle " << cycle << ": " << result.failure;
+            ASSERT_EQ (plugin.getActiveEditor(), nullptr) << "cycle " << cycle;
+            // The audio thread was never held up for a whole cycle (each takes hundreds of milliseconds).
+            ASSERT_GT (audio->blocks.load(), blocksBefore + 2) << "cycle " << cycle;
+
+            // The extremes it takes may differ between cycles: the window manager caps a window to the screen as it maps it.
+            widest = cycle == 0 ? result.accepted
+                                : Limits { { juce::jmin (widest.minimum.width, result.accepted.minimum.width), juce::jmin (widest.minimum.height, result.accepted.minimum.height) },
+                                           { juce::jmax (widest.maximum.width, result.accepted.maximum.width), juce::jmax (widest.maximum.height, result.accepted.maximum.height) } };
+
+            if (cycle == warmUpCycles - 1)
+            {
+                residentAfterWarmUp = residentKiB();
+                heapAfterWarmUp = heapInUseKiB();
+            }
+        }
+
+        const auto residentGrowth = residentKiB() - residentAfterWarmUp;
+        const auto growth = heapInUseKiB() - heapAfterWarmUp;
+        const auto blocks = audio->blocks.load();
+        const auto nonFinite = audio->nonFiniteBlocks.load();
+        audio.reset();
+        plugin.releaseResources();
+
+        EXPECT_EQ (nonFinite, 0) << "of " << blocks << " blocks";
+        EXPECT_EQ (plugin.getActiveEditor(), nullptr);
+
+        // Each cycle builds the whole editor with its native windows; once warm it stays within about 150 KiB. Typefaces made
+        // afresh at each opening, kept alive by those caches, grew it by 1 MiB (VST3) and 2 MiB (LV2) here.
+        constexpr long boundKiB = 512;
+        EXPECT_LT (growth, boundKiB) << "the heap grew by " << growth << " KiB from cycle " << warmUpCycles << " to cycle 20";
+        report (label + ": editor opened, resized through " + juce::String (std::size (requests)) + " sizes in all and closed " + juce::String (cycles)
+                + " times with audio running (" + juce::String (blocks) + " blocks): took sizes " + widest.describe()
+                + "; heap in use grew by " + juce::String (growth) + " KiB, resident set by " + juce::String (residentGrowth) + " KiB from cycle " + juce::String (warmUpCycles) + " to 20");
+    }
 }
 
 class HostedEditor : public testing::TestWithParam<const char*>
@@ -223,60 +281,94 @@ TEST_P (HostedEditor, OpensResizesAndClosesTwentyTimesWhileAudioRuns)
     const juce::String format = GetParam();
     auto loaded = load (format, 48000.0, 512);
     ASSERT_NE (loaded.instance, nullptr) << loaded.error;
-    auto& plugin = *loaded.instance;
-    ASSERT_TRUE (plugin.hasEditor());
-
-    plugin.prepareToPlay (48000.0, 512);
-    std::optional<AudioThread> audio (std::in_place, plugin, 512);
-
-    constexpr int cycles = 20;
-    // JUCE's text and glyph caches fill over the first openings, up to their caps (about 1.8 MiB here).
-    constexpr int warmUpCycles = 4;
-    long residentAfterWarmUp = 0, heapAfterWarmUp = 0;
-    // What the heap holds, besides the resident set: the allocator's free lists move the resident set by a megabyte or
-    // two between runs, while the heap in use repeats to within kilobytes.
-    const auto heapInUseKiB = [] { const auto m = mallinfo2(); return (long) ((m.uordblks + m.hblkhd) / 1024); };
-    Limits widest;
-
-    for (int cycle = 0; cycle < cycles; ++cycle)
-    {
-        const auto blocksBefore = audio->blocks.load();
-        const auto result = openResizeAndClose (plugin, cycle);
-        pump (20);
-        ASSERT_TRUE (result.failure.isEmpty()) << format << ", cycle " << cycle << ": " << result.failure;
-        ASSERT_EQ (plugin.getActiveEditor(), nullptr) << "cycle " << cycle;
-        // The audio thread was never held up for a whole cycle (each takes hundreds of milliseconds).
-        ASSERT_GT (audio->blocks.load(), blocksBefore + 2) << "cycle " << cycle;
-
-        // The extremes it takes may differ between cycles: the window manager caps a window to the screen as it maps it.
-        widest = cycle == 0 ? result.accepted
-                            : Limits { { juce::jmin (widest.minimum.width, result.accepted.minimum.width), juce::jmin (widest.minimum.height, result.accepted.minimum.height) },
-                                       { juce::jmax (widest.maximum.width, result.accepted.maximum.width), juce::jmax (widest.maximum.height, result.accepted.maximum.height) } };
-
-        if (cycle == warmUpCycles - 1)
-        {
-            residentAfterWarmUp = residentKiB();
-            heapAfterWarmUp = heapInUseKiB();
-        }
-    }
-
-    const auto residentGrowth = residentKiB() - residentAfterWarmUp;
-    const auto growth = heapInUseKiB() - heapAfterWarmUp;
-    const auto blocks = audio->blocks.load();
-    const auto nonFinite = audio->nonFiniteBlocks.load();
-    audio.reset();
-    plugin.releaseResources();
-
-    EXPECT_EQ (nonFinite, 0) << "of " << blocks << " blocks";
-    EXPECT_EQ (loaded.instance->getActiveEditor(), nullptr);
-
-    // Each cycle builds the whole editor with its native windows; once warm it stays within about 150 KiB. Typefaces made
-    // afresh at each opening, kept alive by those caches, grew it by 1 MiB (VST3) and 2 MiB (LV2) here.
-    constexpr long boundKiB = 512;
-    EXPECT_LT (growth, boundKiB) << "the heap grew by " << growth << " KiB from cycle " << warmUpCycles << " to cycle 20";
-    report (format + ": editor opened, resized through " + juce::String (std::size (requests)) + " sizes in all and closed " + juce::String (cycles)
-            + " times with audio running (" + juce::String (blocks) + " blocks): took sizes " + widest.describe()
-            + "; heap in use grew by " + juce::String (growth) + " KiB, resident set by " + juce::String (residentGrowth) + " KiB from cycle " + juce::String (warmUpCycles) + " to 20");
+    ASSERT_TRUE (loaded.instance->hasEditor());
+    cycleEditorWhileAudioRuns (*loaded.instance, format);
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedEditor, testing::ValuesIn (formats));
+
+// A host offering both formats holds the VST3's library and the LV2's in one process. Once the VST3's editor had
+// been opened and closed, the LV2's crashed as it was built: its strings were copied by the VST3 library's code,
+// through statics the two copies shared.
+TEST (BothFormatsInOneProcess, EachEditorOpensAndClosesAfterTheOther)
+{
+    std::vector<LoadedPlugin> loaded;
+
+    for (const juce::String format : formats)
+    {
+        loaded.push_back (load (format, 48000.0, 512));
+        ASSERT_NE (loaded.back().instance, nullptr) << loaded.back().error;
+        cycleEditorWhileAudioRuns (*loaded.back().instance, format + ", after the other format's editor");
+    }
+}
+
+namespace
+{
+    /** Every file named `fileName` this process has loaded as a shared library: the copies of a library it holds. */
+    juce::StringArray loadedCopiesOf (const juce::String& fileName)
+    {
+        struct Search
+        {
+            juce::String fileName;
+            juce::StringArray found;
+        } search { fileName, {} };
+
+        dl_iterate_phdr (
+            [] (dl_phdr_info* info, size_t, void* data) {
+                auto& s = *static_cast<Search*> (data);
+                const juce::String path (info->dlpi_name);
+                if (juce::File::isAbsolutePath (path) && juce::File (path).getFileName() == s.fileName)
+                    s.found.addIfNotAlreadyThere (path);
+                return 0;
+            },
+            &search);
+
+        return search.found;
+    }
+}
+
+// Two installed copies of the bundle, the host's instance made by one copy's library and its UI by the other's: lilv
+// keeps both manifests, takes the plug-in's library from the copy whose path sorts first and the UI's from any copy
+// declaring one, between equal copies at random. Declaring the UI in the second copy only makes the pairing certain.
+TEST (TwoLv2Copies, EditorOpensAndClosesTwentyTimesWhenTheUiComesFromTheOtherCopy)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("corvel-two-copies", {}, false);
+    ASSERT_TRUE (folder.createDirectory());
+    const struct Cleanup
+    {
+        juce::File folder;
+        ~Cleanup() { folder.deleteRecursively(); }
+    } cleanup { folder };
+
+    const auto first = folder.getChildFile ("a/Corvel.lv2"), second = folder.getChildFile ("b/Corvel.lv2");
+    ASSERT_TRUE (lv2Bundle().copyDirectoryTo (first));
+    ASSERT_TRUE (lv2Bundle().copyDirectoryTo (second));
+
+    const auto manifest = first.getChildFile ("manifest.ttl");
+    const auto text = manifest.loadFileAsString();
+    const auto ui = text.indexOf ("<" CORVEL_LV2_URI ":UI>");
+    const auto end = text.indexOf (ui, " .\n");
+    ASSERT_TRUE (ui >= 0 && end > ui) << "no UI in " << manifest.getFullPathName();
+    ASSERT_TRUE (manifest.replaceWithText (text.replaceSection (ui, end + 3 - ui, {})));
+
+    juce::AudioPluginFormatManager manager;
+    manager.addFormat (new juce::LV2PluginFormat());
+    auto& format = *manager.getFormat (0);
+    format.searchPathsForPlugins (juce::FileSearchPath (first.getParentDirectory().getFullPathName() + ";" + second.getParentDirectory().getFullPathName()),
+                                  false, false);
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, CORVEL_LV2_URI);
+    ASSERT_FALSE (found.isEmpty());
+    juce::String error;
+    auto plugin = manager.createPluginInstance (*found[0], 48000.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    ASSERT_TRUE (plugin->hasEditor());
+
+    cycleEditorWhileAudioRuns (*plugin, "LV2, UI of another copy");
+
+    // An installed package's copy on the default path may serve the UI instead: still another copy.
+    const auto libraries = first.findChildFiles (juce::File::findFiles, false, "*.so");
+    ASSERT_EQ (libraries.size(), 1);
+    const auto loaded = loadedCopiesOf (libraries[0].getFileName());
+    EXPECT_GE (loaded.size(), 2) << "the host did not pair two copies, it loaded " << loaded.joinIntoString (", ");
+}

@@ -52,6 +52,8 @@ namespace host
         }
     }
 
+    juce::File lv2Bundle() { return bundlePath ("CORVEL_TEST_LV2_BUNDLE", CORVEL_LV2_BUNDLE); }
+
     LoadedPlugin load (const juce::String& formatName, double sampleRate, int blockSize)
     {
         juce::AudioPluginFormatManager manager;
@@ -72,8 +74,7 @@ namespace host
         }
         else
         {
-            const juce::File bundle (bundlePath ("CORVEL_TEST_LV2_BUNDLE", CORVEL_LV2_BUNDLE));
-            format->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false, false);
+            format->searchPathsForPlugins (juce::FileSearchPath (lv2Bundle().getParentDirectory().getFullPathName()), false, false);
             format->findAllTypesForFile (found, CORVEL_LV2_URI);
         }
 

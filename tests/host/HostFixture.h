@@ -60,6 +60,9 @@ namespace host
 
     LoadedPlugin load (const juce::String& formatName, double sampleRate = 48000.0, int blockSize = 512);
 
+    /** The LV2 bundle under test: the built one, or the one CORVEL_TEST_LV2_BUNDLE names. */
+    juce::File lv2Bundle();
+
     /** The plug-in's sixteen parameters in its own order, without the wrappers' "Bypass", "Program" and "MIDI CC"
         parameters (LV2 hosts list parameters in URI order, so they are put back in order by name). */
     juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& plugin, const juce::String& formatName);

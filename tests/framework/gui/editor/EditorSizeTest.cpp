@@ -191,12 +191,16 @@ TEST (Editor, AtSmallSizesTextAndIconsKeepALegibleFloorAndWordsStayWhole)
                 }
 
                 if (auto* button = dynamic_cast<juce::TextButton*> (&c); button != nullptr && button->getButtonText().isNotEmpty())
+                {
                     EXPECT_GE (c.getLookAndFeel().getTextButtonFont (*button, button->getHeight()).getHeight(), 8.0f) << where << " \"" << button->getButtonText() << "\"";
+                }
 
                 // A switch's word is whole, squeezed at most as far as drawn text squeezes before it is cut.
                 if (auto* toggle = dynamic_cast<juce::ToggleButton*> (&c); toggle != nullptr && toggle->getButtonText().isNotEmpty())
+                {
                     EXPECT_GE (toggle->getWidth(), h.editor->getCorvelLookAndFeel().getToggleButtonWidth (*toggle, toggle->getHeight(), CorvelLookAndFeel::textSqueeze))
                         << where << " \"" << toggle->getButtonText() << "\"";
+                }
 
                 for (auto* child : c.getChildren())
                     check (*child);
