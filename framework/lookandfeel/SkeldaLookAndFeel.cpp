@@ -595,6 +595,46 @@ namespace skelda
         return regularFont.withHeight (juce::jmax (11.0f, editorHeight / 35.0f));
     }
 
+    namespace
+    {
+        // A closing menu window exposes what lay under it, and the window system asks for it to be drawn again; that
+        // request was sometimes lost after a choice from a sub-menu, leaving pieces of the menu on the editor. So the
+        // covered windows are asked directly, after the menu's own window is gone from the screen.
+        struct MenuCoverRepainter : juce::ComponentListener
+        {
+            static void repaintUnder (juce::Component& menu)
+            {
+                const auto covered = menu.getScreenBounds();
+                auto& desktop = juce::Desktop::getInstance();
+
+                for (int i = 0; i < desktop.getNumComponents(); ++i)
+                    if (auto* window = desktop.getComponent (i); window != nullptr && window != &menu && window->isShowing())
+                        if (const auto area = window->getLocalArea (nullptr, covered).getIntersection (window->getLocalBounds()); ! area.isEmpty())
+                            window->repaint (area);
+            }
+
+            void componentVisibilityChanged (juce::Component& menu) override
+            {
+                if (! menu.isVisible())
+                    repaintUnder (menu);
+            }
+
+            void componentBeingDeleted (juce::Component& menu) override
+            {
+                menu.removeComponentListener (this);
+                repaintUnder (menu);
+            }
+        };
+    } // namespace
+
+    void SkeldaLookAndFeel::preparePopupMenuWindow (juce::Component& menuWindow)
+    {
+        // Stateless and never destroyed before the library, so it outlives every menu and every look-and-feel.
+        static MenuCoverRepainter repainter;
+        juce::LookAndFeel_V3::preparePopupMenuWindow (menuWindow);
+        menuWindow.addComponentListener (&repainter);
+    }
+
     juce::Font SkeldaLookAndFeel::getPopupMenuFontFor (int itemHeight)
     {
         const auto font = getPopupMenuFont();

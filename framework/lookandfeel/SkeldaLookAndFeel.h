@@ -114,6 +114,8 @@ namespace skelda
             control keep their text inside their rows. */
         juce::Font getPopupMenuFontFor (int itemHeight);
         void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight, int& idealWidth, int& idealHeight) override;
+        /** Every window that a menu (or sub-menu) window covered is drawn again where it covered it when the menu goes. */
+        void preparePopupMenuWindow (juce::Component& menuWindow) override;
 
         void drawLabel (juce::Graphics&, juce::Label&) override;
         juce::Font getLabelFont (juce::Label&) override;

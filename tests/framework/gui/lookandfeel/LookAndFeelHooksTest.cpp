@@ -154,3 +154,48 @@ TEST (PopupMenuFont, TextStaysInsideRowsSmallerThanTheFont)
         EXPECT_LE (lnf.getPopupMenuFontFor (rowHeight).getHeight(), (float) rowHeight / 1.3f + 1.0e-4f);
     }
 }
+
+// A menu window that goes asks every window it covered to draw the covered part again, without waiting for the
+// window system's exposure (which was sometimes lost after a choice from a sub-menu, leaving pieces of the menu on
+// the editor). The stand-in menu here is no window of its own, so nothing but that request repaints the window.
+TEST (PopupMenuWindows, WhatAClosingMenuCoveredIsDrawnAgain)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    CorvelLookAndFeel lnf;
+
+    struct CountingWindow : juce::Component
+    {
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (juce::Colours::black);
+            lastClip = g.getClipBounds();
+            ++paints;
+        }
+        int paints = 0;
+        juce::Rectangle<int> lastClip;
+    } window;
+
+    window.setBounds (100, 100, 300, 200);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    ASSERT_TRUE (waitFor ([&] { return window.paints > 0; })) << "the window was never drawn";
+
+    for (const auto closing : { "deleted", "hidden" })
+    {
+        auto menu = std::make_unique<juce::Component>();
+        menu->setBounds (150, 120, 80, 60); // on the screen, over the window
+        menu->setVisible (true);
+        lnf.preparePopupMenuWindow (*menu);
+        const auto before = window.paints;
+
+        if (juce::String (closing) == "hidden")
+            menu->setVisible (false);
+        else
+            menu.reset();
+
+        ASSERT_TRUE (waitFor ([&] { return window.paints > before; })) << "nothing drew again what the " << closing << " menu covered";
+        EXPECT_TRUE (window.lastClip.contains (juce::Rectangle<int> (50, 20, 80, 60))) << closing << ": drew " << window.lastClip.toString();
+    }
+
+    window.removeFromDesktop();
+}
