@@ -168,17 +168,15 @@ TEST (PopupMenuWindows, WhatAClosingMenuCoveredIsDrawnAgain)
         void paint (juce::Graphics& g) override
         {
             g.fillAll (juce::Colours::black);
-            lastClip = g.getClipBounds();
-            ++paints;
+            clips.push_back (g.getClipBounds());
         }
-        int paints = 0;
-        juce::Rectangle<int> lastClip;
+        std::vector<juce::Rectangle<int>> clips;
     } window;
 
     window.setBounds (100, 100, 300, 200);
     window.addToDesktop (0);
     window.setVisible (true);
-    ASSERT_TRUE (waitFor ([&] { return window.paints > 0; })) << "the window was never drawn";
+    ASSERT_TRUE (waitFor ([&] { return ! window.clips.empty(); })) << "the window was never drawn";
 
     for (const auto closing : { "deleted", "hidden" })
     {
@@ -186,15 +184,17 @@ TEST (PopupMenuWindows, WhatAClosingMenuCoveredIsDrawnAgain)
         menu->setBounds (150, 120, 80, 60); // on the screen, over the window
         menu->setVisible (true);
         lnf.preparePopupMenuWindow (*menu);
-        const auto before = window.paints;
+        // Where the window manager put the window is its own affair; the covered area is found where the window is.
+        const auto covered = window.getLocalArea (nullptr, menu->getScreenBounds());
+        window.clips.clear();
 
         if (juce::String (closing) == "hidden")
             menu->setVisible (false);
         else
             menu.reset();
 
-        ASSERT_TRUE (waitFor ([&] { return window.paints > before; })) << "nothing drew again what the " << closing << " menu covered";
-        EXPECT_TRUE (window.lastClip.contains (juce::Rectangle<int> (50, 20, 80, 60))) << closing << ": drew " << window.lastClip.toString();
+        const auto drawn = [&] { return std::any_of (window.clips.begin(), window.clips.end(), [&] (auto clip) { return clip.contains (covered); }); };
+        ASSERT_TRUE (waitFor (drawn)) << "nothing drew again what the " << closing << " menu covered";
     }
 
     window.removeFromDesktop();
