@@ -184,3 +184,51 @@ TEST_P (HostedPlugin, AnEmptyOrDamagedStateChangesNothing)
     report (format + ": empty, half, random, one byte short and foreign blocks all left the " + juce::String (static_cast<int> (before.getSize()))
             + "-byte state as it was");
 }
+
+// JUCE's LV2 host lists the bundle's presets, which are the factory library: with a preset of the user's first in the
+// plug-in's own list, choosing "Hollow Log" there still loads "Hollow Log".
+TEST (HostedLv2, AHostPresetLoadsTheFactoryPresetItNamesWhateverTheUserHolds)
+{
+    // A user library of this test's own, so that no other test's plug-in sees the preset.
+    const auto dataHome = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("corvel-user-data", "");
+    const struct Removal
+    {
+        juce::File folder;
+        ~Removal() { folder.deleteRecursively(); }
+    } removal { dataHome };
+    const auto user = dataHome.getChildFile ("Nuvara/Corvel/presets/Mine");
+    ASSERT_TRUE (user.createDirectory());
+    ASSERT_TRUE (juce::File (CORVEL_FACTORY_PRESETS).getChildFile ("Metals and Bells/Church Bell.nvpreset").copyFileTo (user.getChildFile ("A Mine.nvpreset")));
+    const juce::String sharedHome (std::getenv ("XDG_DATA_HOME"));
+    ::setenv ("XDG_DATA_HOME", dataHome.getFullPathName().toRawUTF8(), 1);
+
+    auto loaded = load ("LV2");
+    ::setenv ("XDG_DATA_HOME", sharedHome.toRawUTF8(), 1);
+    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+    auto& plugin = *loaded.instance;
+
+    int index = -1;
+    for (int i = 0; i < plugin.getNumPrograms(); ++i)
+        if (plugin.getProgramName (i) == "Hollow Log")
+            index = i;
+    ASSERT_GE (index, 0) << "the host lists Hollow Log";
+
+    const auto currentPreset = [&plugin] {
+        juce::MemoryBlock state;
+        plugin.getStateInformation (state);
+        const auto document = pluginDocument ("LV2", state);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (document.getData(), static_cast<int> (document.getSize()));
+        const auto* reference = xml != nullptr ? xml->getChildByName ("lastPreset") : nullptr;
+        return reference != nullptr ? juce::File (reference->getStringAttribute ("path")).getFileNameWithoutExtension() : juce::String();
+    };
+
+    plugin.setCurrentProgram (index);
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    auto preset = currentPreset();
+
+    for (; preset != "Hollow Log" && juce::Time::getMillisecondCounter() < deadline; preset = currentPreset())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    report ("LV2: host preset " + juce::String (index) + " \"" + plugin.getProgramName (index) + "\" loaded \"" + preset + "\"");
+    EXPECT_EQ (preset, "Hollow Log");
+}
