@@ -217,6 +217,26 @@ namespace skelda
         return font.withHeight (legibility::textHeight (0.7f * scale * (float) label.getHeight()));
     }
 
+    juce::BorderSize<int> SkeldaFlatLookAndFeel::getLabelBorderSize (juce::Label& label)
+    {
+        // A value box's side margins give way to a value that would not fit (a narrow fader at the smallest sizes)
+        // before its text is squeezed or cut; a value that fits keeps them.
+        auto border = label.getBorderSize();
+
+        if (dynamic_cast<SliderLabelComp*> (&label) != nullptr)
+        {
+            const auto spare = label.getWidth() - getLabelFont (label).getStringWidth (label.getText());
+
+            if (spare < border.getLeftAndRight())
+            {
+                const auto side = juce::jmax (1, spare / 2);
+                border = { border.getTop(), juce::jmin (side, border.getLeft()), border.getBottom(), juce::jmin (side, border.getRight()) };
+            }
+        }
+
+        return border;
+    }
+
     //==============================================================================
     void SkeldaFlatLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider)
     {
@@ -429,6 +449,16 @@ namespace skelda
         g.setColour (halfIfDisabled (textColour, isEnabledWithParents (button)));
         g.setFont (getRegularFont().withHeight (legibility::textHeight (area.getHeight() * 0.5f)));
         g.drawFittedText (button.getButtonText().trim(), area.toNearestInt().reduced (4, 0), juce::Justification::centred, 1);
+    }
+
+    int SkeldaFlatLookAndFeel::getTabButtonBestWidth (juce::TabBarButton& button, int tabDepth)
+    {
+        // Wide enough for the word as drawTabButton draws it, inside the active area and its margins: where the font
+        // keeps its floor, the base class's measure (a font of 0.6 of the depth) falls short of it.
+        const auto space = getTabButtonSpaceAroundImage();
+        const auto font = getRegularFont().withHeight (legibility::textHeight (0.5f * (float) (tabDepth - space)));
+        const auto drawn = font.getStringWidth (button.getButtonText().trim()) + 2 * (4 + space) + 2;
+        return juce::jmax (LookAndFeel_V3::getTabButtonBestWidth (button, tabDepth), drawn);
     }
 
     //==============================================================================

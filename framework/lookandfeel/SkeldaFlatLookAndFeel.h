@@ -39,6 +39,7 @@ namespace skelda
         void drawTickBox (juce::Graphics&, juce::Component&, float x, float y, float w, float h, bool ticked, bool enabled, bool highlighted, bool down) override;
 
         juce::Font getLabelFont (juce::Label&) override;
+        juce::BorderSize<int> getLabelBorderSize (juce::Label&) override;
 
         void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
         void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float startAngle, float endAngle, juce::Slider&) override;
@@ -47,6 +48,7 @@ namespace skelda
         juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
 
         void drawTabButton (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
+        int getTabButtonBestWidth (juce::TabBarButton&, int tabDepth) override;
 
         void drawFilledPathButton (juce::Graphics&, FilledPathButton&, bool highlighted, bool down) override;
 

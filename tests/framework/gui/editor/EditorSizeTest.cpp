@@ -162,10 +162,15 @@ TEST (Editor, ADisplaySmallerThanTheEditorShrinksIt)
 }
 
 // At the smallest size the layout's fractions would give captions of 5 pixels and icons of 8; text keeps a font of 8
-// pixels in a box that holds it, and the footer's icons 12 pixels, and no switch cuts its word, in every language.
+// pixels in a box that holds it, and the footer's icons 12 pixels, and no switch cuts its word, nor a fader its value,
+// in every language.
 TEST (Editor, AtSmallSizesTextAndIconsKeepALegibleFloorAndWordsStayWhole)
 {
     EditorHarness h;
+    // The widest values the output faders show.
+    h.processor.getParams().dry->setValue (skelda::Param::fromHost, nullptr, -10.5);
+    h.processor.getParams().wet->setValue (skelda::Param::fromHost, nullptr, -10.5);
+    h.processor.getParams().width->setValue (skelda::Param::fromHost, nullptr, 100.0);
 
     for (const auto* language : { "en", "fr", "es", "pt" })
     {
@@ -188,6 +193,14 @@ TEST (Editor, AtSmallSizesTextAndIconsKeepALegibleFloorAndWordsStayWhole)
                     const auto font = c.getLookAndFeel().getLabelFont (*label).getHeight();
                     EXPECT_GE (font, 8.0f) << where << " \"" << label->getText() << "\"";
                     EXPECT_GE ((float) label->getHeight(), font - 1.0f) << where << " \"" << label->getText() << "\"";
+
+                    // A fader's value is whole, squeezed at most as far as drawn text squeezes before it is cut.
+                    if (c.findParentComponentOfClass<juce::Slider>() != nullptr)
+                    {
+                        const auto area = c.getLookAndFeel().getLabelBorderSize (*label).subtractedFrom (label->getLocalBounds());
+                        EXPECT_LE (0.7f * c.getLookAndFeel().getLabelFont (*label).getStringWidthFloat (label->getText()), (float) area.getWidth())
+                            << where << " \"" << label->getText() << "\"";
+                    }
                 }
 
                 if (auto* button = dynamic_cast<juce::TextButton*> (&c); button != nullptr && button->getButtonText().isNotEmpty())

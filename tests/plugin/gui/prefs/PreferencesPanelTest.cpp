@@ -2,6 +2,7 @@
 // instance on the same settings file; its rows fit the panel at every editor size.
 #include "support/gui/EditorHarness.h"
 
+#include "framework/lookandfeel/Legibility.h"
 #include "framework/lookandfeel/SkeldaColourIds.h"
 #include "framework/lookandfeel/SkeldaFlatLookAndFeel.h"
 #include "plugin/gui/CorvelMainComponent.h"
@@ -100,6 +101,36 @@ TEST (PreferencesPanel, TheTipsTabFollowsItWithTheCurvesTipFirst)
         ASSERT_TRUE (tips.isShowing()) << language;
         EXPECT_GT (tips.getHeight(), 0);
         EXPECT_FLOAT_EQ (tips.getDisplay().getTextEditor().getFont().getHeight(), (float) juce::roundToInt (0.06f * (float) tips.getHeight())) << language;
+    }
+
+    h.processor.getLocalisedStringsManager().setLanguage ("en");
+}
+
+// Where the tabs' font keeps its floor, the tabs grow with it: their words stay whole in every language (the Spanish
+// "Consejos" was cut to "Conse..." at the smallest editor).
+TEST (PreferencesPanel, TheTabsWordsAreWholeAtTheSmallestEditor)
+{
+    EditorHarness h;
+
+    for (const auto* language : { "en", "fr", "es", "pt" })
+    {
+        h.processor.getLocalisedStringsManager().setLanguage (language);
+        h.close();
+        h.open();
+        h.editor->setSize (300, 314);
+        openPreferences (h);
+        auto& bar = h.editor->getWindowsHolder().getSettingsTabs().getTabbedButtonBar();
+        auto* lookAndFeel = dynamic_cast<skelda::SkeldaFlatLookAndFeel*> (&bar.getLookAndFeel());
+        ASSERT_NE (lookAndFeel, nullptr);
+
+        for (int i = 0; i < bar.getNumTabs(); ++i)
+        {
+            // As the flat style draws a tab's word: 4 pixels inside its active area, at half its height or the floor.
+            const auto* tab = bar.getTabButton (i);
+            const auto area = tab->getActiveArea().reduced (4, 0);
+            const auto font = lookAndFeel->getRegularFont().withHeight (skelda::legibility::textHeight (0.5f * (float) area.getHeight()));
+            EXPECT_LE (font.getStringWidthFloat (tab->getButtonText().trim()), (float) area.getWidth()) << language << ": " << tab->getButtonText();
+        }
     }
 
     h.processor.getLocalisedStringsManager().setLanguage ("en");
