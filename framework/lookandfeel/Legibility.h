@@ -14,4 +14,6 @@ namespace skelda::legibility
 
     inline float textHeight (float fromLayout) noexcept { return std::max (minimumTextHeight, fromLayout); }
     inline int iconSide (int fromLayout) noexcept { return std::max (minimumIconSide, fromLayout); }
+    /** Whether the layout's font is below the floor, so that what holds the text must grow with it. */
+    inline bool textFloored (float fromLayout) noexcept { return fromLayout < minimumTextHeight; }
 } // namespace skelda::legibility

@@ -258,7 +258,7 @@ namespace nv::corvel
         filterFader->setBounds (x, yd + u + r (0.1575f * H), rw, 2 * u);
         // Where the word's font stops shrinking at its floor, the toggle stops shrinking with it.
         const auto* look = dynamic_cast<const CorvelLookAndFeel*> (&getLookAndFeel());
-        const auto floored = 0.7f * (float) u < skelda::legibility::minimumTextHeight && look != nullptr;
+        const auto floored = skelda::legibility::textFloored (0.7f * (float) u) && look != nullptr;
         const auto filterWidth = juce::jmax (r (2.75f * (float) u), floored ? look->getToggleButtonWidth (filterToggle->getButton(), u) : 0);
         filterToggle->setBounds (x, filterFader->getY() - u, juce::jmin (filterWidth, rw), u);
 

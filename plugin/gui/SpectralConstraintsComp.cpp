@@ -13,6 +13,12 @@
 
 namespace nv::corvel
 {
+    namespace
+    {
+        // The first row's shares of the panel's width: the constraint's switch, then the notes switch, then the mode button.
+        constexpr float toggleShare = 0.6f, modeShare = 0.17f;
+    }
+
     SpectralConstraintsComp::SpectralConstraintsComp (CorvelProcessor& p, CorvelEditor& e)
         : processor (p), editor (e), constraintParam (*p.getParamSet().getParam ("constraintActive"))
     {
@@ -135,7 +141,7 @@ namespace nv::corvel
 
         // The one row's shares, and what each word needs at the most it squeezes.
         const auto w = (float) width, squeeze = CorvelLookAndFeel::textSqueeze;
-        const auto toggleWidth = juce::roundToInt (0.6f * w), modeWidth = juce::roundToInt (0.17f * w);
+        const auto toggleWidth = juce::roundToInt (toggleShare * w), modeWidth = juce::roundToInt (modeShare * w);
         const auto modeHeight = juce::roundToInt (0.8f * (float) unit);
         const auto modeText = noteTuningModeButton.getLookAndFeel().getTextButtonFont (noteTuningModeButton, modeHeight).getStringWidthFloat (noteTuningModeButton.getButtonText());
 
@@ -153,7 +159,7 @@ namespace nv::corvel
         // are long), the switches for notes take a second row, given by the main view, and everything below moves down.
         const auto secondRow = needsSecondRow (rowUnit, getWidth()) ? rowUnit + 1 : 0;
         const auto h = (float) (getHeight() - secondRow);
-        const auto modeWidth = juce::roundToInt (0.17f * w);
+        const auto modeWidth = juce::roundToInt (modeShare * w);
 
         if (secondRow > 0)
         {
@@ -164,7 +170,7 @@ namespace nv::corvel
         }
         else
         {
-            toggle->setBounds (0, 0, juce::roundToInt (0.6f * w), rowUnit);
+            toggle->setBounds (0, 0, juce::roundToInt (toggleShare * w), rowUnit);
             noteTuningButton->setBounds (toggle->getRight(), 0, getWidth() - toggle->getRight() - modeWidth, rowUnit);
         }
 

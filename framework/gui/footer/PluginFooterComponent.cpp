@@ -121,14 +121,15 @@ namespace skelda
     void PluginFooterComponent::SkeldaLookAndFeelMethods::layoutFooter (PluginFooterComponent& footer, const Buttons& b)
     {
         const auto W = footer.getWidth(), H = footer.getHeight();
-        const auto d = juce::jmin (legibility::iconSide (nearest (0.65 * H)), juce::jmax (0, H - 1));
+        const auto fromLayout = nearest (0.65 * H);
+        const auto d = juce::jmin (legibility::iconSide (fromLayout), juce::jmax (0, H - 1));
         const auto y = (juce::jmax (0, H - 1) - d) / 2 + 1;
         const auto g = nearest (0.5 * d);
 
         // Where the icons keep their legible floor, the tooltip gives up some of its room for the MIDI menu.
         const auto tooltipWidth = juce::jmin (nearest (0.7 * W), W);
         const auto buttonsAndMenu = 27 + 3 * d + 1 + 2 * g + nearest (4.5 * d);
-        const auto c = d > nearest (0.65 * H) ? juce::jmax (nearest (0.5 * W), juce::jmin (tooltipWidth, W - buttonsAndMenu)) : tooltipWidth;
+        const auto c = d > fromLayout ? juce::jmax (nearest (0.5 * W), juce::jmin (tooltipWidth, W - buttonsAndMenu)) : tooltipWidth;
         b.tooltipDisplay->setBounds (0, 1, c, juce::jmax (0, H - 1));
 
         auto a = juce::jmax (0, W - c - 27);
