@@ -131,6 +131,17 @@ namespace testing_support
 
         void close() { editor.reset(); }
 
+        /** The editor made again with its texts in `language`, as a user sees it after choosing the language. */
+        void reopenIn (const juce::String& language)
+        {
+            processor.getLocalisedStringsManager().setLanguage (language);
+            close();
+            open();
+        }
+
+        /** The editor `width` wide, at its own ratio. */
+        void setWidth (int width) { editor->setSize (width, juce::roundToInt (width * 670.0 / 640.0)); }
+
         /** Whether the editor shows what the processor holds now. The widgets follow their parameters on the editor's
             timer, the curve editors their points through the message queue, and the constraint's controls its switch
             on the panel's timer. */

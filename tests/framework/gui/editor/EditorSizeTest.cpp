@@ -174,12 +174,10 @@ TEST (Editor, AtSmallSizesTextAndIconsKeepALegibleFloorAndWordsStayWhole)
 
     for (const auto* language : { "en", "fr", "es", "pt" })
     {
-        h.processor.getLocalisedStringsManager().setLanguage (language);
-        h.close();
-        h.open();
+        h.reopenIn (language);
         for (const auto width : { 300, 360, 420, 480 })
         {
-            h.editor->setSize (width, juce::roundToInt (width * 670.0 / 640.0));
+            h.setWidth (width);
             ASSERT_EQ (h.editor->getBounds().getWidth(), width);
 
             std::function<void (juce::Component&)> check = [&] (juce::Component& c) {

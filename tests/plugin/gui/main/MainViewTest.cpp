@@ -414,13 +414,11 @@ TEST (MainView, TheOutputTogglesStayInsideTheViewAndApart)
 
     for (const auto* language : { "en", "fr", "es", "pt" })
     {
-        f.processor.getLocalisedStringsManager().setLanguage (language);
-        f.close();
-        f.open();
+        f.reopenIn (language);
 
         for (const auto width : { 300, 640, 1000 })
         {
-            f.editor->setSize (width, juce::roundToInt (width * 670.0 / 640.0));
+            f.setWidth (width);
             auto& dry = dynamic_cast<skelda::Toggle&> (f.child ("bypassDrySignalWidget"));
             auto& wet = dynamic_cast<skelda::Toggle&> (f.child ("bypassWetSignalWidget"));
             const auto where = juce::String (language) + " at " + juce::String (f.editor->getWidth()) + " wide";
@@ -448,7 +446,7 @@ TEST (MainView, CurveMenuRowsAreATenthOfTheCurvesHeight)
 
     for (const auto width : { 640, 300, 1000 })
     {
-        f.editor->setSize (width, juce::roundToInt (width * 670.0 / 640.0));
+        f.setWidth (width);
         auto& view = f.main().getCurveView (CorvelMainComponent::densityView);
         auto& curve = view.getFunctionEditor();
         const auto where = juce::String (width) + " wide";

@@ -85,9 +85,7 @@ TEST (PreferencesPanel, TheTipsTabFollowsItWithTheCurvesTipFirst)
 
     for (const auto& [language, title, curvesTip] : { std::tuple { "en", "Tips", "Curves : Shift-click" }, std::tuple { "fr", "Astuces", "Courbes : Maj-clic" } })
     {
-        h.processor.getLocalisedStringsManager().setLanguage (language);
-        h.close();
-        h.open();
+        h.reopenIn (language);
         openPreferences (h);
 
         auto& tabs = h.editor->getWindowsHolder().getSettingsTabs();
@@ -114,9 +112,7 @@ TEST (PreferencesPanel, TheTabsWordsAreWholeAtTheSmallestEditor)
 
     for (const auto* language : { "en", "fr", "es", "pt" })
     {
-        h.processor.getLocalisedStringsManager().setLanguage (language);
-        h.close();
-        h.open();
+        h.reopenIn (language);
         h.editor->setSize (300, 314);
         openPreferences (h);
         auto& bar = h.editor->getWindowsHolder().getSettingsTabs().getTabbedButtonBar();
