@@ -54,7 +54,7 @@ install: configure install-content
 	cp -r $(BUILD)/Corvel_artefacts/Release/VST3/Corvel.vst3 $(HOME)/.vst3/
 	cp -r $(BUILD)/Corvel_artefacts/Release/LV2/Corvel.lv2 $(HOME)/.lv2/
 	@echo "installed $(HOME)/.vst3/Corvel.vst3 and $(HOME)/.lv2/Corvel.lv2"
-	@# Hosts given two copies may load the plug-in from one and its editor from the other, and crash.
+	@# Hosts given two copies may load either, or the plug-in from one and its editor from the other.
 	@for other in /usr/lib/vst3/Corvel.vst3 /usr/lib/lv2/Corvel.lv2 /usr/local/lib/vst3/Corvel.vst3 /usr/local/lib/lv2/Corvel.lv2; do \
 		[ ! -e "$$other" ] || echo "warning: $$other is a second copy of Corvel (the package's?); keep one: 'apt remove corvel', or 'make uninstall' to remove this one"; \
 	done
