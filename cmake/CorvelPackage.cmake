@@ -80,4 +80,6 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://nuvara.audio)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Tells whoever installs the package of a user's own copy of the plug-ins (make install), which hosts may load instead.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/resources/linux/postinst)
 include(CPack)

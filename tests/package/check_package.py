@@ -5,6 +5,7 @@ Usage: check_package.py BUILD_DIR HOST_TESTS REPORT
 
 - apt can resolve its dependencies, and lintian finds no error in it;
 - every file it holds lies where a Debian system expects Corvel's files, and none names the build folder;
+- configuring it names a copy of the plug-ins a user installed by hand;
 - unpacked into a temporary root, its `corvel` finds the factory presets there, and its VST3 and LV2 bundles load
   and play in the host suite.
 """
@@ -72,6 +73,21 @@ with tempfile.TemporaryDirectory(prefix="corvel-package-") as scratch:
     build_folder = str(build).encode()
     named = [str(p.relative_to(root)) for p in root.rglob("*") if p.is_file() and build_folder in p.read_bytes()]
     check(not named, "files that name the build folder: " + ", ".join(named))
+
+    # Configuring the package names a user's own copy of the plug-ins (make install) and changes nothing; the users
+    # come from getent, here a stand-in listing one user with a copy and one without.
+    control = scratch / "control"
+    check(run(["dpkg-deb", "-e", deb, control]).returncode == 0 and (control / "postinst").exists(), "the package has no postinst")
+    mine, other = scratch / "users/mine", scratch / "users/other"
+    (mine / ".lv2/Corvel.lv2").mkdir(parents=True)
+    other.mkdir(parents=True)
+    stand_in = scratch / "bin/getent"
+    stand_in.parent.mkdir()
+    stand_in.write_text(f"#!/bin/sh\necho 'mine:x:1000:1000::{mine}:/bin/sh'\necho 'other:x:1001:1001::{other}:/bin/sh'\n")
+    stand_in.chmod(0o755)
+    told = run(["sh", control / "postinst", "configure"], env=dict(os.environ, PATH=f"{stand_in.parent}:{os.environ['PATH']}"))
+    check(told.returncode == 0 and told.stdout.count("second copy") == 1 and f"{mine}/.lv2/Corvel.lv2" in told.stdout
+          and (mine / ".lv2/Corvel.lv2").is_dir(), "configuring the package does not name the user's copy:\n" + told.stdout + told.stderr)
 
     home = scratch / "home"
     env = dict(os.environ, HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"), XDG_DATA_HOME=str(home / ".local/share"),
