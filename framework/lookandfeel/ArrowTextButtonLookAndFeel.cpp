@@ -20,7 +20,7 @@ namespace skelda
         const bool enabled = isEnabledWithParents (button);
         const auto hover = juce::jmax (getHoverAmount (button), highlighted ? 1.0f : 0.0f);
         const auto h = (float) button.getHeight();
-        const auto font = getRegularFont().withHeight (legibility::textHeight (0.6f * h));
+        const auto font = getRegularFont().withHeight (legibility::textHeight (textShare * h));
 
         auto textColour = button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId);
         textColour = textColour.interpolatedWith (button.findColour (juce::TextButton::textColourOnId), 0.6f * hover);

@@ -9,6 +9,8 @@ namespace skelda
     {
     public:
         static constexpr int arrowColourId = skelda::colourIds::arrowButtonArrow;
+        /** The word's height as a share of the button's, above the legible floor. */
+        static constexpr float textShare = 0.6f;
 
         ArrowTextButtonLookAndFeel() = default;
 

@@ -447,8 +447,13 @@ namespace skelda
         }
 
         g.setColour (halfIfDisabled (textColour, isEnabledWithParents (button)));
-        g.setFont (getRegularFont().withHeight (legibility::textHeight (area.getHeight() * 0.5f)));
-        g.drawFittedText (button.getButtonText().trim(), area.toNearestInt().reduced (4, 0), juce::Justification::centred, 1);
+        g.setFont (getTabTextFont (area.getHeight()));
+        g.drawFittedText (button.getButtonText().trim(), area.toNearestInt().reduced (tabTextMargin, 0), juce::Justification::centred, 1);
+    }
+
+    juce::Font SkeldaFlatLookAndFeel::getTabTextFont (float activeHeight) const
+    {
+        return getRegularFont().withHeight (legibility::textHeight (0.5f * activeHeight));
     }
 
     int SkeldaFlatLookAndFeel::getTabButtonBestWidth (juce::TabBarButton& button, int tabDepth)
@@ -456,8 +461,8 @@ namespace skelda
         // Wide enough for the word as drawTabButton draws it, inside the active area and its margins: where the font
         // keeps its floor, the base class's measure (a font of 0.6 of the depth) falls short of it.
         const auto space = getTabButtonSpaceAroundImage();
-        const auto font = getRegularFont().withHeight (legibility::textHeight (0.5f * (float) (tabDepth - space)));
-        const auto drawn = font.getStringWidth (button.getButtonText().trim()) + 2 * (4 + space) + 2;
+        const auto word = getTabTextFont ((float) (tabDepth - space)).getStringWidthFloat (button.getButtonText().trim());
+        const auto drawn = (int) std::ceil (word) + 2 * (tabTextMargin + space);
         return juce::jmax (LookAndFeel_V3::getTabButtonBestWidth (button, tabDepth), drawn);
     }
 

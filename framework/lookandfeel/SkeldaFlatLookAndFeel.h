@@ -49,6 +49,9 @@ namespace skelda
 
         void drawTabButton (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
         int getTabButtonBestWidth (juce::TabBarButton&, int tabDepth) override;
+        /** The font of a tab's word in an active area `activeHeight` high; the word keeps tabTextMargin on each side. */
+        juce::Font getTabTextFont (float activeHeight) const;
+        static constexpr int tabTextMargin = 4;
 
         void drawFilledPathButton (juce::Graphics&, FilledPathButton&, bool highlighted, bool down) override;
 

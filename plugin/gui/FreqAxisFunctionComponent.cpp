@@ -59,9 +59,8 @@ namespace nv::corvel
 
         caption.setBounds (juce::roundToInt (0.02f * w), 0, plotWidth, captionHeight);
         const auto buttonWidth = juce::roundToInt (0.2f * w);
-        // At the smallest sizes the button takes as much of the caption's row as its word needs to stay legible (its
-        // font is 0.6 of its height).
-        const auto legibleHeight = (int) std::ceil (skelda::legibility::minimumTextHeight / 0.6f);
+        // At the smallest sizes the button takes as much of the caption's row as its word needs to stay legible.
+        const auto legibleHeight = (int) std::ceil (skelda::legibility::minimumTextHeight / ArrowTextButtonLookAndFeel::textShare);
         const auto buttonHeight = juce::jmax (juce::roundToInt (0.75f * (float) captionHeight), juce::jmin (captionHeight, legibleHeight));
         curveButton.setBounds (plotWidth - juce::roundToInt (0.62f * (float) buttonWidth),
                                juce::jmin (juce::roundToInt (0.25f * (float) captionHeight), captionHeight - buttonHeight), buttonWidth, buttonHeight);

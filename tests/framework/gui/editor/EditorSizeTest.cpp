@@ -167,7 +167,7 @@ TEST (Editor, ADisplaySmallerThanTheEditorShrinksIt)
 TEST (Editor, AtSmallSizesTextAndIconsKeepALegibleFloorAndWordsStayWhole)
 {
     EditorHarness h;
-    // The widest values the output faders show.
+    // Values as wide as the output faders show (Church Bell's dry level, a full width).
     h.processor.getParams().dry->setValue (skelda::Param::fromHost, nullptr, -10.5);
     h.processor.getParams().wet->setValue (skelda::Param::fromHost, nullptr, -10.5);
     h.processor.getParams().width->setValue (skelda::Param::fromHost, nullptr, 100.0);

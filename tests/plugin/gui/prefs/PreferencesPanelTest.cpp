@@ -2,7 +2,6 @@
 // instance on the same settings file; its rows fit the panel at every editor size.
 #include "support/gui/EditorHarness.h"
 
-#include "framework/lookandfeel/Legibility.h"
 #include "framework/lookandfeel/SkeldaColourIds.h"
 #include "framework/lookandfeel/SkeldaFlatLookAndFeel.h"
 #include "plugin/gui/CorvelMainComponent.h"
@@ -121,10 +120,10 @@ TEST (PreferencesPanel, TheTabsWordsAreWholeAtTheSmallestEditor)
 
         for (int i = 0; i < bar.getNumTabs(); ++i)
         {
-            // As the flat style draws a tab's word: 4 pixels inside its active area, at half its height or the floor.
+            // Where and how the flat style draws a tab's word.
             const auto* tab = bar.getTabButton (i);
-            const auto area = tab->getActiveArea().reduced (4, 0);
-            const auto font = lookAndFeel->getRegularFont().withHeight (skelda::legibility::textHeight (0.5f * (float) area.getHeight()));
+            const auto area = tab->getActiveArea().reduced (skelda::SkeldaFlatLookAndFeel::tabTextMargin, 0);
+            const auto font = lookAndFeel->getTabTextFont ((float) area.getHeight());
             EXPECT_LE (font.getStringWidthFloat (tab->getButtonText().trim()), (float) area.getWidth()) << language << ": " << tab->getButtonText();
         }
     }
