@@ -300,7 +300,13 @@ namespace skelda
         listeners.add (listener);
 
         if (const juce::File current (currentPreset); currentPreset.isNotEmpty() && current.existsAsFile())
+        {
             callListeners ([this, current] (auto& l) { l.presetLoaded (this, current, current.getFileNameWithoutExtension()); });
+
+            // An editor opened again over an edited preset shows it as edited.
+            if (dirty.load())
+                callListeners ([this, current] (auto& l) { l.dirtyChanged (this, current, true); });
+        }
     }
 
     void PresetFileManager::removeListener (PresetFileManagerListener* listener)

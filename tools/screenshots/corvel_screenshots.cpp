@@ -297,8 +297,7 @@ int main (int argc, char** argv)
                 editor->setSize (size.width, size.height);
                 ring (processor, *editor, notes);
 
-                if (! write (editor->createComponentSnapshot (editor->getLocalBounds()),
-                             folder.getChildFile (juce::String ("notes-") + theme.first + "-" + size.name + ".png")))
+                if (! shoot (*editor, folder.getChildFile (juce::String ("notes-") + theme.first + "-" + size.name + ".png")))
                     return 1;
             }
         }
@@ -321,8 +320,7 @@ int main (int argc, char** argv)
                 editor->setSize (size.width, size.height);
                 ring (processor, *editor, notes);
 
-                if (! write (editor->createComponentSnapshot (editor->getLocalBounds()),
-                             folder.getChildFile (juce::String ("chord-") + theme.first + "-" + size.name + ".png")))
+                if (! shoot (*editor, folder.getChildFile (juce::String ("chord-") + theme.first + "-" + size.name + ".png")))
                     return 1;
             }
         }

@@ -48,8 +48,11 @@ namespace
         CorvelProcessor processor;
         std::unique_ptr<CorvelEditor> editor;
 
-        HeaderFixture()
+        HeaderFixture() { open(); }
+
+        void open()
         {
+            editor.reset();
             editor.reset (dynamic_cast<CorvelEditor*> (processor.createEditor()));
             editor->addToDesktop (0);
             editor->setTopLeftPosition (40, 40);
@@ -184,6 +187,10 @@ TEST_F (HeaderFixture, TheModifiedMarkAppearsOnAnEditAndClearsOnASave)
     setWidth (33.0);
     ASSERT_TRUE (waitFor ([&] { return header().getButtons().presetName->getButtonText() == "U1 *"; })) << header().getButtons().presetName->getButtonText();
     EXPECT_EQ (header().getButtons().presetName->getButtonText(), "U1 *");
+
+    // An editor opened again, as hosts do, shows the mark as well (it showed "U1").
+    open();
+    ASSERT_TRUE (waitFor ([&] { return header().getButtons().presetName->getButtonText() == "U1 *"; })) << header().getButtons().presetName->getButtonText();
 
     // "Save" on a user preset asks, then overwrites it.
     header().presetsMenuItemChosen (skelda::PluginHeaderComponent::saveId);
