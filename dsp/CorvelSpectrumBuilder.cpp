@@ -37,7 +37,7 @@ namespace nv::corvel
         sampleDensityCurve();
         rebuildFrequencies();
         decayFunction.sample (decaySamples.data(), curveBins);
-        rebuildDecays (false);
+        rebuildDecays();
         amplitudeFunction.sample (amplitudeSamples.data(), curveBins);
         rebuildGains();
         publish();
@@ -291,7 +291,7 @@ namespace nv::corvel
                 setCount (requestedCount.load());
 
             if (work & masterDecayWork)
-                rebuildDecays (true);
+                rebuildDecays();
 
             publish();
         }
@@ -309,7 +309,7 @@ namespace nv::corvel
         else if (f == &decayFunction)
         {
             decayFunction.sample (decaySamples.data(), curveBins);
-            rebuildDecays (false);
+            rebuildDecays();
         }
         else if (f == &amplitudeFunction)
         {
@@ -440,11 +440,6 @@ namespace nv::corvel
             spectrum.gains[slot] = gainOf (slot);
             spectrum.decayTimes[slot] = decayTimeOf (slot);
         }
-
-        notify ([this] (Listener& l) { l.gainsChanged (this); });
-        notify ([this] (Listener& l) { l.decaysChanged (this, false); });
-        notify ([this] (Listener& l) { l.frequenciesChanged (this); });
-        notify ([this] (Listener& l) { l.spectrumChanged (this); });
     }
 
     float CorvelSpectrumBuilder::decayTimeOf (size_t slot) const noexcept
@@ -457,22 +452,16 @@ namespace nv::corvel
         return amplitudeSamples[static_cast<size_t> (slotCurveBins[slot])];
     }
 
-    void CorvelSpectrumBuilder::rebuildDecays (bool causedByMasterDecay)
+    void CorvelSpectrumBuilder::rebuildDecays()
     {
         for (size_t k = 0; k < static_cast<size_t> (spectrum.resonatorCount); ++k)
             spectrum.decayTimes[k] = decayTimeOf (k);
-
-        notify ([this, causedByMasterDecay] (Listener& l) { l.decaysChanged (this, causedByMasterDecay); });
-        notify ([this] (Listener& l) { l.spectrumChanged (this); });
     }
 
     void CorvelSpectrumBuilder::rebuildGains()
     {
         for (size_t k = 0; k < static_cast<size_t> (spectrum.resonatorCount); ++k)
             spectrum.gains[k] = gainOf (k);
-
-        notify ([this] (Listener& l) { l.gainsChanged (this); });
-        notify ([this] (Listener& l) { l.spectrumChanged (this); });
     }
 
     void CorvelSpectrumBuilder::setCount (int n)
@@ -481,8 +470,6 @@ namespace nv::corvel
             computeSlots (spectrum.resonatorCount, n - spectrum.resonatorCount);
 
         spectrum.resonatorCount = n;
-        notify ([this] (Listener& l) { l.resonatorCountChanged (this); });
-        notify ([this] (Listener& l) { l.spectrumChanged (this); });
     }
 
     void CorvelSpectrumBuilder::publish()

@@ -26,8 +26,10 @@ namespace nv::corvel
 
         Rebuilds run on the thread that asks for them, one at a time: a thread that finds another rebuild running
         leaves its request to that rebuild instead of waiting, so the audio thread never blocks. Curves are sampled
-        only on the message thread; parameter-driven rebuilds work from those samples. Every finished rebuild is
-        published as a whole to the audio thread.
+        only on the message thread; parameter-driven rebuilds work from those samples. A rebuild runs on the audio
+        thread when notes tune the resonators, so it calls no one: every finished rebuild is published whole to two
+        triple buffers, which the audio thread (acquireSpectrum) and the display (acquireDisplaySpectrum) take when
+        they are ready.
     */
     class CorvelSpectrumBuilder : private skelda::SkeldaFunction::Listener
     {
@@ -37,27 +39,12 @@ namespace nv::corvel
         static constexpr float minimumFrequency = 20.0f, maximumFrequency = 20000.0f;
         static constexpr int maxChordNotes = 8;
 
-        /** Told after rebuilds, on the thread that ran them. */
-        class Listener
-        {
-        public:
-            virtual ~Listener() = default;
-            virtual void frequenciesChanged (CorvelSpectrumBuilder*) {}
-            virtual void decaysChanged (CorvelSpectrumBuilder*, bool /*causedByMasterDecay*/) {}
-            virtual void gainsChanged (CorvelSpectrumBuilder*) {}
-            virtual void resonatorCountChanged (CorvelSpectrumBuilder*) {}
-            virtual void spectrumChanged (CorvelSpectrumBuilder*) {}
-        };
-
         CorvelSpectrumBuilder();
         ~CorvelSpectrumBuilder() override;
 
         skelda::SkeldaFunction& getDensityFunction() noexcept { return densityFunction; }
         skelda::SkeldaFunction& getDecayFunction() noexcept { return decayFunction; }
         skelda::SkeldaFunction& getAmplitudeFunction() noexcept { return amplitudeFunction; }
-
-        void addListener (Listener* l) { listeners.addIfNotAlreadyThere (l); }
-        void removeListener (Listener* l) { listeners.removeFirstMatchingValue (l); }
 
         /** Advanced with notification type 4 after every curve edit, so hosts see the project change. */
         void setChangeCounter (skelda::Param* counter) noexcept { changeCounter = counter; }
@@ -118,10 +105,8 @@ namespace nv::corvel
         {
             constraintWork = 1,
             frequenciesWork = 2,
-            decaysWork = 4,
-            masterDecayWork = 8,
-            gainsWork = 16,
-            countWork = 32
+            masterDecayWork = 4,
+            countWork = 8
         };
 
         void functionChanged (skelda::SkeldaFunction* f) override;
@@ -135,25 +120,14 @@ namespace nv::corvel
         void rebuildConstraint();
         void rebuildFrequencies();
         void computeSlots (int first, int count);
-        void rebuildDecays (bool causedByMasterDecay);
+        void rebuildDecays();
         void rebuildGains();
         void setCount (int n);
         float decayTimeOf (size_t slot) const noexcept;
         float gainOf (size_t slot) const noexcept;
         void publish();
 
-        template <typename Callback>
-        void notify (Callback&& callback)
-        {
-            for (int i = listeners.size(); --i >= 0;)
-            {
-                callback (*listeners.getUnchecked (i));
-                i = juce::jmin (i, listeners.size());
-            }
-        }
-
         skelda::SkeldaFunction densityFunction, decayFunction, amplitudeFunction;
-        juce::Array<Listener*> listeners;
         skelda::Param* changeCounter = nullptr;
 
         // Requested inputs, written by any thread.

@@ -294,9 +294,9 @@ namespace nv::corvel
         return { at (frequencyArray), at (decayRateArray), at (gainArray), at (radiusArray), at (a1Array), at (a2Array), at (b0Array), at (b1Array), at (randomAArray), at (randomBArray), at (cosPhaseArray), at (sinPhaseArray) };
     }
 
-    float ResonatorBank::runKernel (int start, int slots, const float* input, float* output, int n, bool inputIsClear) noexcept
+    float ResonatorBank::runKernel (int start, int slots, const float* input, float* output, int n, bool inputIsClear, float previousInput) noexcept
     {
-        return ResonatorKernel::process (getSlots(), start, slots, input, output, n, inputIsClear, lastInput);
+        return ResonatorKernel::process (getSlots(), start, slots, input, output, n, inputIsClear, previousInput);
     }
 
     void ResonatorBank::process (const float* input, float* output, int n, bool inputIsClear) noexcept
@@ -373,37 +373,32 @@ namespace nv::corvel
                 output[i] *= gOld + (float) i * step;
         };
 
-        if (added >= 0 && added <= 3)
+        if (added >= 0 && added <= maxAddedWithoutFade)
         {
-            lastInput = runKernel (0, previousCount, input, output, n, inputIsClear);
+            lastInput = runKernel (0, previousCount, input, output, n, inputIsClear, lastInput);
 
             for (int i = 0; i < n; ++i)
                 output[i] *= gNew;
         }
-        else if (added >= 4)
+        else if (added > maxAddedWithoutFade)
         {
             // New slots start from rest: no previous-input term, faded in over the block.
-            const auto kept = lastInput;
-            lastInput = 0.0f;
-            lastInput = runKernel (previousCount, added, input, output, n, inputIsClear);
+            runKernel (previousCount, added, input, output, n, inputIsClear, 0.0f);
 
             for (int i = 0; i < n; ++i)
                 output[i] *= (float) i / (float) n;
 
-            lastInput = kept;
-            lastInput = runKernel (0, previousCount, input, output, n, inputIsClear);
+            lastInput = runKernel (0, previousCount, input, output, n, inputIsClear, lastInput);
             ramp();
         }
         else
         {
-            const auto kept = lastInput;
-            lastInput = runKernel (count, -added, input, output, n, inputIsClear);
+            runKernel (count, -added, input, output, n, inputIsClear, lastInput);
 
             for (int i = 0; i < n; ++i)
                 output[i] *= 1.0f - (float) i / (float) n;
 
-            lastInput = kept;
-            lastInput = runKernel (0, count, input, output, n, inputIsClear);
+            lastInput = runKernel (0, count, input, output, n, inputIsClear, lastInput);
             ramp();
         }
 

@@ -62,6 +62,8 @@ namespace nv::corvel
         /** The same for slots [0, min (getCount(), maxSlots)); returns how many were written. */
         int measureRinging (float* amplitudes, int maxSlots) const noexcept;
 
+        /** Up to this many slots added at once join one block late, without a fade; more fade in over the block. */
+        static constexpr int maxAddedWithoutFade = 3;
         /** Linear, -120 dBFS. */
         static constexpr float restLevel = 1.0e-6f;
         static constexpr int restCheckInterval = 256;
@@ -120,7 +122,9 @@ namespace nv::corvel
         void updateTheta (int slot) noexcept;
         /** Radius, then recursion and input coefficients, of slots [first, first + slots). */
         void updateSlots (int first, int slots, bool keepRinging = false) noexcept;
-        float runKernel (int start, int slots, const float* input, float* output, int n, bool inputIsClear) noexcept;
+        /** Runs slots [start, start + slots) over n samples, previousInput being the sample before the block; returns
+            the block's last input sample, the next block's previousInput. */
+        float runKernel (int start, int slots, const float* input, float* output, int n, bool inputIsClear, float previousInput) noexcept;
         void runSlots (const float* input, float* output, int n, bool inputIsClear) noexcept;
         void guardOutput (float* output, int n) noexcept;
         void restIfQuiet (int n) noexcept;

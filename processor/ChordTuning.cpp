@@ -139,4 +139,23 @@ namespace nv::corvel
 
         return notes.size();
     }
+
+    bool ChordTuning::handle (TuningEvent event) noexcept
+    {
+        switch (event.kind)
+        {
+            case TuningEvent::Kind::noteOn:
+                return noteOn (event.value);
+            case TuningEvent::Kind::noteOff:
+                return noteOff (event.value);
+            case TuningEvent::Kind::pitchWheel:
+                return pitchWheel (event.value);
+            case TuningEvent::Kind::sustainPedal:
+                return sustainPedal (event.value != 0);
+            case TuningEvent::Kind::allNotesOff:
+                return forgetAll();
+        }
+
+        return false;
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/ChordNotes.h"
+#include "processor/TuningEvent.h"
 
 namespace nv::corvel
 {
@@ -21,6 +22,8 @@ namespace nv::corvel
         bool pitchWheel (int position) noexcept;
         /** All notes off or all sound off: forgets the chord; the bend and the pedal stay. */
         bool forgetAll() noexcept;
+        /** The event's call above. */
+        bool handle (TuningEvent event) noexcept;
         /** Takes a chord as ringing with every note released (a restored state). */
         void restore (ChordNotes notes) noexcept;
 

@@ -36,6 +36,11 @@ namespace nv::corvel
 
             return any == 0;
         }
+
+        float gainFromDecibels (double dB) noexcept
+        {
+            return dB > -60.0 ? static_cast<float> (std::pow (10.0, dB / 20.0)) : 0.0f;
+        }
     }
 
     CorvelProcessor::CorvelProcessor()
@@ -49,16 +54,8 @@ namespace nv::corvel
         builder.setChangeCounter (params.internal);
         createPresetManagers (JucePlugin_VersionString);
 
-        for (size_t ch = 0; ch < 2; ++ch)
-        {
-            banks[ch] = std::make_unique<ResonatorBank> (maxResonatorCount);
-
-            auto cf = std::make_unique<ChannelFilter>();
-            auto pair = std::make_unique<skelda::NvDelayHPLPFiltersSerie12dB>();
-            cf->pair = pair.get();
-            cf->filter.addFilter (std::move (pair));
-            filters[ch] = std::move (cf);
-        }
+        for (auto& bank : banks)
+            bank = std::make_unique<ResonatorBank> (maxResonatorCount);
 
         for (int i = 0; i < paramSet.size(); ++i)
             paramSet.getParam (i)->addListener (this);
@@ -68,6 +65,55 @@ namespace nv::corvel
     {
         for (int i = 0; i < paramSet.size(); ++i)
             paramSet.getParam (i)->removeListener (this);
+    }
+
+    constinit const std::array<CorvelProcessor::ParamHandler, 15> CorvelProcessor::paramHandlers { {
+        { &CorvelParameters::numModes, [] (CorvelProcessor& p, ParamChange c) { p.setResonatorCount (c); } },
+        { &CorvelParameters::constraintActive, [] (CorvelProcessor& p, ParamChange c) {
+             if (const bool off = ! (c.normalisedValue > 0.5); off != p.builder.isConstraintOff())
+                 p.builder.setConstraintOff (off);
+         } },
+        { &CorvelParameters::relaxation, [] (CorvelProcessor& p, ParamChange c) {
+             if (const auto r = static_cast<float> (c.normalisedValue); r != p.builder.getRelaxation())
+                 p.builder.setRelaxation (r);
+         } },
+        { &CorvelParameters::baseFreq, [] (CorvelProcessor& p, ParamChange c) {
+             const auto f = juce::jlimit (CorvelSpectrumBuilder::minimumFrequency, CorvelSpectrumBuilder::maximumFrequency, static_cast<float> (c.value));
+
+             if (f != p.builder.getBaseFrequency())
+                 p.builder.setBaseFrequency (f);
+         } },
+        { &CorvelParameters::inharmonicity, [] (CorvelProcessor& p, ParamChange c) {
+             if (const auto b = static_cast<float> (c.value); b != p.builder.getInharmonicity())
+                 p.builder.setInharmonicity (b);
+         } },
+        { &CorvelParameters::masterDecay, [] (CorvelProcessor& p, ParamChange c) {
+             if (const auto d = static_cast<float> (c.value); d != p.builder.getMasterDecay())
+                 p.builder.setMasterDecay (d);
+         } },
+        { &CorvelParameters::hipassFreq, [] (CorvelProcessor& p, ParamChange c) { p.hipassCutoff.store (static_cast<float> (c.value)); } },
+        { &CorvelParameters::lowpassFreq, [] (CorvelProcessor& p, ParamChange c) { p.lowpassCutoff.store (static_cast<float> (c.value)); } },
+        { &CorvelParameters::bypassFilter, [] (CorvelProcessor& p, ParamChange c) { p.filtersOn.store (c.normalisedValue <= 0.5); } },
+        { &CorvelParameters::width, [] (CorvelProcessor& p, ParamChange c) { p.width.store (static_cast<float> (c.normalisedValue)); } },
+        { &CorvelParameters::dry, [] (CorvelProcessor& p, ParamChange c) {
+             p.dryGain.store (gainFromDecibels (c.value));
+             p.followLink (c.type, p.params.wet, c.value - p.linkOffset.load());
+         } },
+        { &CorvelParameters::wet, [] (CorvelProcessor& p, ParamChange c) {
+             p.wetGain.store (gainFromDecibels (c.value));
+             p.followLink (c.type, p.params.dry, c.value + p.linkOffset.load());
+         } },
+        { &CorvelParameters::bypassDrySignal, [] (CorvelProcessor& p, ParamChange c) { p.dryMuted.store (c.normalisedValue > 0.5); } },
+        { &CorvelParameters::bypassWetSignal, [] (CorvelProcessor& p, ParamChange c) { p.wetMuted.store (c.normalisedValue > 0.5); } },
+        { &CorvelParameters::dryWetLink, [] (CorvelProcessor& p, ParamChange c) { p.linkDryAndWet (c.normalisedValue > 0.5); } },
+    } };
+
+    void CorvelProcessor::parameterChanged (skelda::Param* param, skelda::Param::NotificationType notificationType, double value,
+                                            double normalisedValue)
+    {
+        for (const auto& handler : paramHandlers)
+            if (params.*handler.param == param)
+                return handler.handle (*this, { notificationType, value, normalisedValue });
     }
 
     void CorvelProcessor::setEditorFactory (EditorFactory factory) noexcept
@@ -171,65 +217,29 @@ namespace nv::corvel
         const bool poly = polyOn.load();
         bool changed = false;
 
-        // Raw bytes: a juce::MidiMessage copy of a long event would allocate.
-        for (const auto event : midi)
-        {
-            if (event.numBytes < 3 || (channel != 0 && channel != (event.data[0] & 0x0f) + 1))
-                continue;
-
-            const auto status = event.data[0] & 0xf0;
-            const int data1 = event.data[1] & 0x7f, data2 = event.data[2] & 0x7f;
-
-            if (poly)
-                handleChordEvent (status, data1, data2, changed);
-            else if (status == 0x90 && data2 > 0)
-                changed = noteTuning.noteOn (data1) || changed;
-            else if (status == 0x80 || status == 0x90)
-                changed = noteTuning.noteOff (data1) || changed;
-            else if (status == 0xe0)
-                changed = noteTuning.pitchWheel (data1 | (data2 << 7)) || changed;
-            else if (status == 0xb0 && (data1 == 123 || data1 == 120))
-                noteTuning.releaseAll();
-        }
+        for (const auto message : midi)
+            if (const auto event = TuningEvent::decode (message.data, message.numBytes, channel))
+                changed = (poly ? chordTuning.handle (*event) : noteTuning.handle (*event)) || changed;
 
         // Once per block, with the block's last notes: a chord costs one rebuild, not one per note.
         if (changed && poly)
-        {
-            tuneChord (chordTuning, true);
-
-            if (const auto lowest = chordTuning.getNotes().lowest(); lowest >= 0)
-                tuningNote.store (lowest);
-        }
+            retuneToChord();
         else if (changed)
-        {
-            retune();
-        }
+            retuneToNote();
     }
 
-    void CorvelProcessor::handleChordEvent (int status, int data1, int data2, bool& changed) noexcept
+    void CorvelProcessor::retuneToNote()
     {
-        if (status == 0x90 && data2 > 0)
-            changed = chordTuning.noteOn (data1) || changed;
-        else if (status == 0x80 || status == 0x90)
-            changed = chordTuning.noteOff (data1) || changed;
-        else if (status == 0xe0)
-            changed = chordTuning.pitchWheel (data1 | (data2 << 7)) || changed;
-        else if (status == 0xb0 && data1 == 64)
-            changed = chordTuning.sustainPedal (data2 >= 64) || changed;
-        else if (status == 0xb0 && (data1 == 123 || data1 == 120))
-            changed = chordTuning.forgetAll() || changed;
-    }
-
-    void CorvelProcessor::retune()
-    {
-        // The base frequency first, so that a constraint switched on here starts from the note's partials. While the
-        // constraint is off this costs two rebuilds, one for each parameter; after that, one per note.
-        params.baseFreq->setValue (skelda::Param::fromMidi, nullptr, noteTuning.getFrequency());
-
-        if (params.constraintActive->getValue() < 0.5)
-            params.constraintActive->setValue (skelda::Param::fromMidi, nullptr, 1.0);
-
+        tuneBaseFrequency (noteTuning.getFrequency());
         tuningNote.store (noteTuning.getNote());
+    }
+
+    void CorvelProcessor::retuneToChord()
+    {
+        tuneChord (chordTuning, true);
+
+        if (const auto lowest = chordTuning.getNotes().lowest(); lowest >= 0)
+            tuningNote.store (lowest);
     }
 
     void CorvelProcessor::tuneChord (const ChordTuning& tuning, bool setBase)
@@ -240,15 +250,20 @@ namespace nv::corvel
         builder.setChord (ratios.data(), count);
 
         if (setBase && count > 0)
-        {
-            params.baseFreq->setValue (skelda::Param::fromMidi, nullptr, tuning.getFrequency());
-
-            if (params.constraintActive->getValue() < 0.5)
-                params.constraintActive->setValue (skelda::Param::fromMidi, nullptr, 1.0);
-        }
+            tuneBaseFrequency (tuning.getFrequency());
 
         builder.rebuildIfPending();
         chordPublished.store (tuning.getNotes().getPacked());
+    }
+
+    void CorvelProcessor::tuneBaseFrequency (double hz)
+    {
+        // The base frequency first, so that a constraint switched on here starts from the note's partials. While the
+        // constraint is off this costs two rebuilds, one for each parameter; after that, one per note.
+        params.baseFreq->setValue (skelda::Param::fromMidi, nullptr, hz);
+
+        if (params.constraintActive->getValue() < 0.5)
+            params.constraintActive->setValue (skelda::Param::fromMidi, nullptr, 1.0);
     }
 
     bool CorvelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -303,30 +318,187 @@ namespace nv::corvel
         wetRamp.currentGain = wetMuted.load() ? 0.0f : wetGain.load();
         dryRamp.currentGain = dryMuted.load() ? 0.0f : dryGain.load();
 
-        for (auto& cf : filters)
+        outputFilter.prepare (maximumBlockSize, sampleRate, getFilterTargets());
+    }
+
+    void CorvelProcessor::processAudio (juce::AudioBuffer<float>& buffer)
+    {
+        const auto n = buffer.getNumSamples();
+        followTransport (n);
+
+        // Some hosts hand over more than they announced. Growing the work buffers here would allocate on the audio
+        // thread, so a longer block goes through in slices that fit them; only an unprepared processor grows.
+        if (n <= workCapacity || workCapacity == 0)
+            return processSlice (buffer);
+
+        for (int start = 0; start < n; start += workCapacity)
         {
-            cf->filter.prepare (maximumBlockSize, sampleRate);
-            cf->hipassSmoother.jumpTo (hipassCutoff.load());
-            cf->lowpassSmoother.jumpTo (lowpassCutoff.load());
-            cf->pair->getHighPass().setCutoff (hipassCutoff.load());
-            cf->pair->getLowPass().setCutoff (lowpassCutoff.load());
+            juce::AudioBuffer<float> slice (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, std::min (workCapacity, n - start));
+            processSlice (slice);
         }
     }
 
-    bool CorvelProcessor::takeFlag (std::atomic<int>& flag) noexcept
+    void CorvelProcessor::processSlice (juce::AudioBuffer<float>& buffer)
     {
-        // A plain load first: the locked exchange is paid only when the flag is up.
-        int expected = 1;
-        return flag.load (std::memory_order_relaxed) == 1 && flag.compare_exchange_strong (expected, 0);
+        const auto n = buffer.getNumSamples();
+        const bool silent = sanitiseInput (buffer);
+
+        if (workCapacity < n) // an unprepared processor
+            growWorkBuffers (2 * n);
+
+        takeEngineChanges();
+
+        // Silence into a plug-in where nothing rings, glides or fades: the whole path would give silence and move no
+        // state, so it is skipped.
+        if (silent && isResting())
+            return measureRinging (n);
+
+        copyDry (buffer, n);
+        runResonators (buffer, n);
+        measureRinging (n);
+        outputFilter.process (buffer, getNumFilteredChannels(), n, getFilterTargets());
+        mixWidth (buffer, n);
+        mixDryAndWet (buffer, n);
+        limit (buffer, n);
     }
 
-    void CorvelProcessor::clearResonatorsAndFilters() noexcept
+    bool CorvelProcessor::sanitiseInput (juce::AudioBuffer<float>& buffer) noexcept
     {
-        for (auto& bank : banks)
-            bank->clearState();
+        const auto n = buffer.getNumSamples();
+        bool silent = true;
 
-        for (auto& cf : filters)
-            cf->filter.reset();
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            silent = sanitise (buffer.getWritePointer (ch), n) && silent;
+
+        if (silent)
+            buffer.clear();
+
+        return silent;
+    }
+
+    void CorvelProcessor::takeEngineChanges()
+    {
+        if (const auto w = width.load(); w != banks[1]->getPolaritySelector())
+            banks[1]->setPolaritySelector (w);
+
+        if (const auto countChanged = takeFlag (modesChanged); builder.acquireSpectrum() || countChanged)
+            takeSpectrum (countChanged);
+
+        if (takeFlag (resetRequested))
+            for (auto& bank : banks)
+                bank->clearState();
+    }
+
+    void CorvelProcessor::takeSpectrum (bool countChanged) noexcept
+    {
+        const auto& spectrum = builder.getAcquiredSpectrum();
+        const auto newCount = modeCount.load();
+
+        for (auto& bank : banks)
+        {
+            const auto slots = juce::jmin (nv::corvel::Spectrum::maxSlots, juce::jmax (bank->getCount(), countChanged ? newCount : 0));
+            bank->setSlots (spectrum.frequencies.data(), spectrum.gains.data(), spectrum.decayTimes.data(), slots);
+
+            if (countChanged)
+                bank->setCount (newCount);
+        }
+    }
+
+    bool CorvelProcessor::isResting() const noexcept
+    {
+        if (! (banks[0]->isAtRest() && banks[1]->isAtRest() && limiters[0].isIdle() && limiters[1].isIdle()))
+            return false;
+
+        if (width.load() != settledWidth || wetRamp.currentGain != (wetMuted.load() ? 0.0f : wetGain.load())
+            || dryRamp.currentGain != (dryMuted.load() ? 0.0f : dryGain.load()))
+            return false;
+
+        return outputFilter.isResting (getNumFilteredChannels(), getFilterTargets());
+    }
+
+    void CorvelProcessor::copyDry (const juce::AudioBuffer<float>& buffer, int n)
+    {
+        if (buffer.hasBeenCleared())
+        {
+            dryBuffer.clear();
+            return;
+        }
+
+        dryBuffer.copyFrom (0, 0, buffer, 0, 0, n);
+
+        if (numInputChannels >= 2)
+            dryBuffer.copyFrom (1, 0, buffer, 1, 0, n);
+        else if (numInputChannels == 1 && numOutputChannels == 2)
+            dryBuffer.copyFrom (1, 0, buffer, 0, 0, n);
+    }
+
+    void CorvelProcessor::runResonators (juce::AudioBuffer<float>& buffer, int n)
+    {
+        const bool inputClear = dryBuffer.hasBeenCleared();
+        banks[0]->process (dryBuffer.getReadPointer (0), buffer.getWritePointer (0), n, inputClear);
+
+        if (numInputChannels >= 2)
+            banks[1]->process (dryBuffer.getReadPointer (1), buffer.getWritePointer (1), n, inputClear);
+        else if (numOutputChannels >= 2)
+            buffer.copyFrom (1, 0, buffer, 0, 0, n);
+
+        // Resting banks give (near enough) zeros: a buffer marked clear lets every later stage skip its work.
+        if (inputClear && banks[0]->isAtRest() && (numInputChannels < 2 || banks[1]->isAtRest()))
+            buffer.clear();
+    }
+
+    void CorvelProcessor::measureRinging (int n) noexcept
+    {
+        ringingMeter.afterBlock (*banks[0], numInputChannels >= 2 ? banks[1].get() : nullptr, n);
+    }
+
+    void CorvelProcessor::mixWidth (juce::AudioBuffer<float>& buffer, int n)
+    {
+        const auto w = width.load();
+        const auto cross = (1.0f - w) * 0.5f;
+        const auto direct = std::sqrt (1.0f - cross), crossed = std::sqrt (cross);
+
+        if (buffer.hasBeenCleared())
+        {
+            // Nothing to mix; the ramps still move on.
+            widthDirectRamp.apply (buffer, 2, n, direct);
+            widthCrossRamp.apply (buffer, 2, n, crossed);
+            settledWidth = widthDirectRamp.currentGain == direct && widthCrossRamp.currentGain == crossed ? w : -1.0f;
+            return;
+        }
+
+        wetBuffer.copyFrom (0, 0, buffer, 0, 0, n);
+        wetBuffer.copyFrom (1, 0, buffer, 1, 0, n);
+        widthDirectRamp.apply (buffer, 2, n, direct);
+        widthCrossRamp.apply (wetBuffer, 2, n, crossed);
+        settledWidth = widthDirectRamp.currentGain == direct && widthCrossRamp.currentGain == crossed ? w : -1.0f;
+
+        buffer.addFrom (0, 0, wetBuffer, 1, 0, n);
+        buffer.addFrom (1, 0, wetBuffer, 0, 0, n);
+    }
+
+    void CorvelProcessor::mixDryAndWet (juce::AudioBuffer<float>& buffer, int n)
+    {
+        wetRamp.apply (buffer, numOutputChannels, n, wetMuted.load() ? 0.0f : wetGain.load());
+        dryRamp.apply (dryBuffer, 2, n, dryMuted.load() ? 0.0f : dryGain.load());
+        buffer.addFrom (0, 0, dryBuffer, 0, 0, n);
+
+        if (numOutputChannels >= 2)
+            buffer.addFrom (1, 0, dryBuffer, 1, 0, n);
+    }
+
+    void CorvelProcessor::limit (juce::AudioBuffer<float>& buffer, int n) noexcept
+    {
+        const bool outputClear = buffer.hasBeenCleared();
+
+        for (int ch = 0; ch < 2; ++ch)
+            if (! (outputClear && limiters[static_cast<size_t> (ch)].isIdle()))
+                limiters[static_cast<size_t> (ch)].process (buffer.getWritePointer (ch), n);
+    }
+
+    StereoOutputFilter::Targets CorvelProcessor::getFilterTargets() const noexcept
+    {
+        return { hipassCutoff.load(), lowpassCutoff.load(), filtersOn.load() };
     }
 
     void CorvelProcessor::followTransport (int blockLength)
@@ -374,286 +546,37 @@ namespace nv::corvel
         clearResonatorsAndFilters();
     }
 
-    void CorvelProcessor::copyDry (const juce::AudioBuffer<float>& buffer, int n)
+    void CorvelProcessor::clearResonatorsAndFilters() noexcept
     {
-        if (buffer.hasBeenCleared())
-        {
-            dryBuffer.clear();
-            return;
-        }
-
-        dryBuffer.copyFrom (0, 0, buffer, 0, 0, n);
-
-        if (numInputChannels >= 2)
-            dryBuffer.copyFrom (1, 0, buffer, 1, 0, n);
-        else if (numInputChannels == 1 && numOutputChannels == 2)
-            dryBuffer.copyFrom (1, 0, buffer, 0, 0, n);
-    }
-
-    void CorvelProcessor::runResonators (juce::AudioBuffer<float>& buffer, int n)
-    {
-        const bool inputClear = dryBuffer.hasBeenCleared();
-        banks[0]->process (dryBuffer.getReadPointer (0), buffer.getWritePointer (0), n, inputClear);
-
-        if (numInputChannels >= 2)
-            banks[1]->process (dryBuffer.getReadPointer (1), buffer.getWritePointer (1), n, inputClear);
-        else if (numOutputChannels >= 2)
-            buffer.copyFrom (1, 0, buffer, 0, 0, n);
-
-        // Resting banks give (near enough) zeros: a buffer marked clear lets every later stage skip its work.
-        if (inputClear && banks[0]->isAtRest() && (numInputChannels < 2 || banks[1]->isAtRest()))
-            buffer.clear();
-    }
-
-    void CorvelProcessor::runOutputFilters (juce::AudioBuffer<float>& buffer, int n)
-    {
-        const auto hipass = hipassCutoff.load();
-        const auto lowpass = lowpassCutoff.load();
-        const auto on = filtersOn.load();
-        const auto channels = juce::jmin (numOutputChannels, 2);
-
-        for (int ch = 0; ch < channels; ++ch)
-        {
-            auto& cf = *filters[static_cast<size_t> (ch)];
-            cf.hipassSmoother.setTarget (hipass);
-            cf.lowpassSmoother.setTarget (lowpass);
-
-            if (on != cf.filter.isOn())
-                cf.filter.setOn (on);
-
-            // A move within the smoother's least step applies at once, with no glide to carry it.
-            if (on && cf.hipassSmoother.isDone() && cf.lowpassSmoother.isDone())
-                followSmoothers (cf, ch == 1 ? filters[0]->pair : nullptr);
-        }
-
-        if (! on)
-        {
-            for (int ch = 0; ch < channels; ++ch)
-                filters[static_cast<size_t> (ch)]->filter.processBlock (buffer.getWritePointer (ch), n);
-
-            return;
-        }
-
-        const auto settled = [] (const ChannelFilter& cf) {
-            return cf.hipassSmoother.isDone() && cf.lowpassSmoother.isDone() && ! cf.filter.isFading() && ! cf.filter.isSwitching();
-        };
-
-        // Glides and fades go sample by sample, both channels together so that the right one can take the left one's
-        // freshly computed coefficients; from the sample where a channel has settled on, its pair's block kernel computes
-        // exactly what the per-sample path would.
-        std::array<float*, 2> data { nullptr, nullptr };
-        std::array<int, 2> settledFrom { n, n };
-
-        for (int ch = 0; ch < channels; ++ch)
-        {
-            const auto& cf = *filters[static_cast<size_t> (ch)];
-
-            // Silence through a settled filter at rest stays silence.
-            if (! (buffer.hasBeenCleared() && cf.pair->isAtRest() && settled (cf)))
-            {
-                data[static_cast<size_t> (ch)] = buffer.getWritePointer (ch);
-                settledFrom[static_cast<size_t> (ch)] = 0;
-            }
-        }
-
-        for (int i = 0; i < n; ++i)
-        {
-            bool gliding = false;
-
-            for (size_t ch = 0; ch < static_cast<size_t> (channels); ++ch)
-            {
-                auto& cf = *filters[ch];
-
-                if (settledFrom[ch] != i || settled (cf))
-                    continue;
-
-                followSmoothers (cf, ch == 1 ? filters[0]->pair : nullptr);
-                data[ch][i] = cf.filter.processSample (data[ch][i]);
-                settledFrom[ch] = i + 1;
-                gliding = true;
-            }
-
-            if (! gliding)
-                break;
-        }
-
-        const auto stereoFrom = channels == 2 ? juce::jmax (settledFrom[0], settledFrom[1]) : n;
-
-        for (int ch = 0; ch < channels; ++ch)
-        {
-            const auto from = settledFrom[static_cast<size_t> (ch)];
-
-            if (from < stereoFrom)
-                filters[static_cast<size_t> (ch)]->pair->processBlock (buffer.getWritePointer (ch) + from, stereoFrom - from);
-        }
-
-        // Both channels together once both have settled.
-        if (stereoFrom < n)
-            skelda::NvDelayHPLPFiltersSerie12dB::processStereo (*filters[0]->pair, *filters[1]->pair,
-                                                                buffer.getWritePointer (0) + stereoFrom,
-                                                                buffer.getWritePointer (1) + stereoFrom, n - stereoFrom);
-    }
-
-    void CorvelProcessor::followSmoothers (ChannelFilter& cf, skelda::NvDelayHPLPFiltersSerie12dB* leader) noexcept
-    {
-        auto& hp = cf.pair->getHighPass();
-        auto& lp = cf.pair->getLowPass();
-
-        // Compared with the requested cut-off so that one above fs/2 is not recomputed every sample.
-        if (const auto f = cf.hipassSmoother.advance(); f != hp.getCutoff())
-        {
-            if (leader != nullptr && leader->getHighPass().getCutoff() == f)
-                hp.setCutoffAs (leader->getHighPass());
-            else
-                hp.setCutoff (f);
-        }
-
-        if (const auto f = cf.lowpassSmoother.advance(); f != lp.getCutoff())
-        {
-            if (leader != nullptr && leader->getLowPass().getCutoff() == f)
-                lp.setCutoffAs (leader->getLowPass());
-            else
-                lp.setCutoff (f);
-        }
-    }
-
-    bool CorvelProcessor::isResting() const noexcept
-    {
-        if (! (banks[0]->isAtRest() && banks[1]->isAtRest() && limiters[0].isIdle() && limiters[1].isIdle()))
-            return false;
-
-        if (width.load() != settledWidth || wetRamp.currentGain != (wetMuted.load() ? 0.0f : wetGain.load())
-            || dryRamp.currentGain != (dryMuted.load() ? 0.0f : dryGain.load()))
-            return false;
-
-        const auto on = filtersOn.load();
-        const auto hipass = hipassCutoff.load(), lowpass = lowpassCutoff.load();
-
-        for (int ch = 0; ch < juce::jmin (numOutputChannels, 2); ++ch)
-        {
-            const auto& cf = *filters[static_cast<size_t> (ch)];
-
-            if (cf.filter.isOn() != on || cf.filter.isFading() || cf.filter.isSwitching())
-                return false;
-
-            if (on && ! (cf.pair->isAtRest() && cf.hipassSmoother.isDone() && cf.lowpassSmoother.isDone() && cf.hipassSmoother.getCurrent() == hipass && cf.lowpassSmoother.getCurrent() == lowpass))
-                return false;
-        }
-
-        return true;
-    }
-
-    void CorvelProcessor::mixWidth (juce::AudioBuffer<float>& buffer, int n)
-    {
-        const auto w = width.load();
-        const auto cross = (1.0f - w) * 0.5f;
-        const auto direct = std::sqrt (1.0f - cross), crossed = std::sqrt (cross);
-
-        if (buffer.hasBeenCleared())
-        {
-            // Nothing to mix; the ramps still move on.
-            widthDirectRamp.apply (buffer, 2, n, direct);
-            widthCrossRamp.apply (buffer, 2, n, crossed);
-            settledWidth = widthDirectRamp.currentGain == direct && widthCrossRamp.currentGain == crossed ? w : -1.0f;
-            return;
-        }
-
-        wetBuffer.copyFrom (0, 0, buffer, 0, 0, n);
-        wetBuffer.copyFrom (1, 0, buffer, 1, 0, n);
-        widthDirectRamp.apply (buffer, 2, n, direct);
-        widthCrossRamp.apply (wetBuffer, 2, n, crossed);
-        settledWidth = widthDirectRamp.currentGain == direct && widthCrossRamp.currentGain == crossed ? w : -1.0f;
-
-        buffer.addFrom (0, 0, wetBuffer, 1, 0, n);
-        buffer.addFrom (1, 0, wetBuffer, 0, 0, n);
-    }
-
-    void CorvelProcessor::takeSpectrum (bool countChanged) noexcept
-    {
-        const auto& spectrum = builder.getAcquiredSpectrum();
-        const auto newCount = modeCount.load();
-
         for (auto& bank : banks)
-        {
-            const auto slots = juce::jmin (nv::corvel::Spectrum::maxSlots, juce::jmax (bank->getCount(), countChanged ? newCount : 0));
-            bank->setSlots (spectrum.frequencies.data(), spectrum.gains.data(), spectrum.decayTimes.data(), slots);
+            bank->clearState();
 
-            if (countChanged)
-                bank->setCount (newCount);
-        }
+        outputFilter.reset();
     }
 
-    void CorvelProcessor::processAudio (juce::AudioBuffer<float>& buffer)
+    bool CorvelProcessor::takeFlag (std::atomic<int>& flag) noexcept
     {
-        const auto n = buffer.getNumSamples();
-        followTransport (n);
-
-        // Some hosts hand over more than they announced. Growing the work buffers here would allocate on the audio
-        // thread, so a longer block goes through in slices that fit them; only an unprepared processor grows.
-        if (n <= workCapacity || workCapacity == 0)
-            return processSlice (buffer);
-
-        for (int start = 0; start < n; start += workCapacity)
-        {
-            juce::AudioBuffer<float> slice (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, std::min (workCapacity, n - start));
-            processSlice (slice);
-        }
+        // A plain load first: the locked exchange is paid only when the flag is up.
+        int expected = 1;
+        return flag.load (std::memory_order_relaxed) == 1 && flag.compare_exchange_strong (expected, 0);
     }
 
-    void CorvelProcessor::processSlice (juce::AudioBuffer<float>& buffer)
+    void CorvelProcessor::setResonatorCount (ParamChange change)
     {
-        const auto n = buffer.getNumSamples();
-        bool silent = true;
+        if (change.type == skelda::Param::fromState)
+            resetRequested.store (1);
 
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            silent = sanitise (buffer.getWritePointer (ch), n) && silent;
+        const auto count = static_cast<int> (std::nearbyint (change.value));
 
-        if (silent)
-            buffer.clear();
-
-        if (workCapacity < n)
-            growWorkBuffers (2 * n);
-
-        if (const auto w = width.load(); w != banks[1]->getPolaritySelector())
-            banks[1]->setPolaritySelector (w);
-
-        if (const auto countChanged = takeFlag (modesChanged); builder.acquireSpectrum() || countChanged)
-            takeSpectrum (countChanged);
-
-        if (takeFlag (resetRequested))
-            for (auto& bank : banks)
-                bank->clearState();
-
-        // Silence into a plug-in where nothing rings, glides or fades: the whole path would give silence and move no
-        // state, so it is skipped.
-        if (silent && isResting())
-        {
-            ringingMeter.afterBlock (*banks[0], numInputChannels >= 2 ? banks[1].get() : nullptr, n);
+        if (count == modeCount.load())
             return;
-        }
 
-        copyDry (buffer, n);
-
-        runResonators (buffer, n);
-        ringingMeter.afterBlock (*banks[0], numInputChannels >= 2 ? banks[1].get() : nullptr, n);
-        runOutputFilters (buffer, n);
-        mixWidth (buffer, n);
-
-        wetRamp.apply (buffer, numOutputChannels, n, wetMuted.load() ? 0.0f : wetGain.load());
-        dryRamp.apply (dryBuffer, 2, n, dryMuted.load() ? 0.0f : dryGain.load());
-        buffer.addFrom (0, 0, dryBuffer, 0, 0, n);
-
-        if (numOutputChannels >= 2)
-            buffer.addFrom (1, 0, dryBuffer, 1, 0, n);
-
-        const bool outputClear = buffer.hasBeenCleared();
-
-        for (int ch = 0; ch < 2; ++ch)
-            if (! (outputClear && limiters[static_cast<size_t> (ch)].isIdle()))
-                limiters[static_cast<size_t> (ch)].process (buffer.getWritePointer (ch), n);
+        modeCount.store (count);
+        builder.setResonatorCount (count);
+        modesChanged.store (1);
     }
 
-    void CorvelProcessor::followLink (int type, skelda::Param* partner, double partnerValue)
+    void CorvelProcessor::followLink (skelda::Param::NotificationType type, skelda::Param* partner, double partnerValue)
     {
         if (! linkOn.load() || type == skelda::Param::fromLink)
             return;
@@ -666,93 +589,11 @@ namespace nv::corvel
             partner->setValue (skelda::Param::fromLink, nullptr, partnerValue);
     }
 
-    void CorvelProcessor::parameterChanged (skelda::Param* p, int type, double v, double x)
+    void CorvelProcessor::linkDryAndWet (bool on)
     {
-        const auto gainFromDecibels = [] (double dB) { return dB > -60.0 ? static_cast<float> (std::pow (10.0, dB / 20.0)) : 0.0f; };
+        if (on && ! linkOn.load())
+            linkOffset.store (params.dry->getValue() - params.wet->getValue());
 
-        if (p == params.numModes)
-        {
-            if (type == skelda::Param::fromState)
-                resetRequested.store (1);
-
-            const auto count = static_cast<int> (std::nearbyint (v));
-
-            if (count == modeCount.load())
-                return;
-
-            modeCount.store (count);
-            builder.setResonatorCount (count);
-            modesChanged.store (1);
-        }
-        else if (p == params.constraintActive)
-        {
-            if (const bool off = ! (x > 0.5); off != builder.isConstraintOff())
-                builder.setConstraintOff (off);
-        }
-        else if (p == params.relaxation)
-        {
-            if (const auto r = static_cast<float> (x); r != builder.getRelaxation())
-                builder.setRelaxation (r);
-        }
-        else if (p == params.baseFreq)
-        {
-            const auto f = juce::jlimit (CorvelSpectrumBuilder::minimumFrequency, CorvelSpectrumBuilder::maximumFrequency, static_cast<float> (v));
-
-            if (f != builder.getBaseFrequency())
-                builder.setBaseFrequency (f);
-        }
-        else if (p == params.inharmonicity)
-        {
-            if (const auto b = static_cast<float> (v); b != builder.getInharmonicity())
-                builder.setInharmonicity (b);
-        }
-        else if (p == params.masterDecay)
-        {
-            if (const auto d = static_cast<float> (v); d != builder.getMasterDecay())
-                builder.setMasterDecay (d);
-        }
-        else if (p == params.width)
-        {
-            width.store (static_cast<float> (x));
-        }
-        else if (p == params.dry)
-        {
-            dryGain.store (gainFromDecibels (v));
-            followLink (type, params.wet, v - linkOffset.load());
-        }
-        else if (p == params.wet)
-        {
-            wetGain.store (gainFromDecibels (v));
-            followLink (type, params.dry, v + linkOffset.load());
-        }
-        else if (p == params.bypassDrySignal)
-        {
-            dryMuted.store (x > 0.5);
-        }
-        else if (p == params.bypassWetSignal)
-        {
-            wetMuted.store (x > 0.5);
-        }
-        else if (p == params.dryWetLink)
-        {
-            const bool on = x > 0.5;
-
-            if (on && ! linkOn.load())
-                linkOffset.store (params.dry->getValue() - params.wet->getValue());
-
-            linkOn.store (on);
-        }
-        else if (p == params.hipassFreq)
-        {
-            hipassCutoff.store (static_cast<float> (v));
-        }
-        else if (p == params.lowpassFreq)
-        {
-            lowpassCutoff.store (static_cast<float> (v));
-        }
-        else if (p == params.bypassFilter)
-        {
-            filtersOn.store (x <= 0.5);
-        }
+        linkOn.store (on);
     }
 } // namespace nv::corvel

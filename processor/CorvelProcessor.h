@@ -1,10 +1,8 @@
 #pragma once
 
 #include "dsp/CorvelSpectrumBuilder.h"
-#include "dsp/CutoffSmoother.h"
 #include "dsp/ResonatorBank.h"
-#include "framework/dsp/NvDelayHPLPFiltersSerie12dB.h"
-#include "framework/dsp/SwitchableFilter.h"
+#include "dsp/StereoOutputFilter.h"
 #include "framework/processor/PluginProcessor.h"
 #include "processor/ChordTuning.h"
 #include "processor/CorvelParameters.h"
@@ -45,7 +43,8 @@ namespace nv::corvel
             interface's own tests and tools) so that the engine links without it; until then createEditor gives none. */
         using EditorFactory = juce::AudioProcessorEditor* (*) (CorvelProcessor&);
         static void setEditorFactory (EditorFactory factory) noexcept;
-        void parameterChanged (skelda::Param* param, int notificationType, double value, double normalisedValue) override;
+        void parameterChanged (skelda::Param* param, skelda::Param::NotificationType notificationType, double value,
+                               double normalisedValue) override;
 
         const nv::corvel::CorvelParameters& getParams() const noexcept { return params; }
 
@@ -80,32 +79,53 @@ namespace nv::corvel
         nv::corvel::RingingMeter& getRingingMeter() noexcept { return ringingMeter; }
 
     private:
-        struct ChannelFilter
+        /** A parameter's change as its handler takes it. */
+        struct ParamChange
         {
-            nv::corvel::CutoffSmoother hipassSmoother, lowpassSmoother;
-            skelda::SwitchableFilter filter;
-            skelda::NvDelayHPLPFiltersSerie12dB* pair = nullptr;
+            skelda::Param::NotificationType type;
+            double value, normalisedValue;
         };
 
+        /** A parameter and what its change does. */
+        struct ParamHandler
+        {
+            skelda::Param* CorvelParameters::*param;
+            void (*handle) (CorvelProcessor&, ParamChange);
+        };
+
+        /** Every parameter the sound follows; "internal" only tells the host of curve edits. */
+        static const std::array<ParamHandler, 15> paramHandlers;
+
+        // The road of a block, in order.
         void processSlice (juce::AudioBuffer<float>& buffer);
-        void followTransport (int blockLength);
-        void clearResonatorsAndFilters() noexcept;
+        bool sanitiseInput (juce::AudioBuffer<float>& buffer) noexcept;
+        void takeEngineChanges();
+        bool isResting() const noexcept;
         void copyDry (const juce::AudioBuffer<float>& buffer, int n);
         void runResonators (juce::AudioBuffer<float>& buffer, int n);
-        void runOutputFilters (juce::AudioBuffer<float>& buffer, int n);
-        /** Moves a channel's cut-offs one sample on; the right channel takes what the left one computed when equal. */
-        static void followSmoothers (ChannelFilter& cf, skelda::NvDelayHPLPFiltersSerie12dB* leader) noexcept;
-        bool isResting() const noexcept;
+        void measureRinging (int n) noexcept;
         void mixWidth (juce::AudioBuffer<float>& buffer, int n);
+        void mixDryAndWet (juce::AudioBuffer<float>& buffer, int n);
+        void limit (juce::AudioBuffer<float>& buffer, int n) noexcept;
+
+        StereoOutputFilter::Targets getFilterTargets() const noexcept;
+        int getNumFilteredChannels() const noexcept { return juce::jmin (numOutputChannels, 2); }
+        void followTransport (int blockLength);
+        void clearResonatorsAndFilters() noexcept;
         void growWorkBuffers (int capacity);
         void takeSpectrum (bool countChanged) noexcept;
-        void followLink (int type, skelda::Param* partner, double partnerValue);
-        void retune();
+
+        void setResonatorCount (ParamChange change);
+        void followLink (skelda::Param::NotificationType type, skelda::Param* partner, double partnerValue);
+        void linkDryAndWet (bool on);
+
         void switchNoteTuning (bool on);
         void handOverChord (ChordNotes chord);
         void takeNotesReset();
+        void retuneToNote();
+        void retuneToChord();
         void tuneChord (const ChordTuning& tuning, bool setBase);
-        void handleChordEvent (int status, int data1, int data2, bool& changed) noexcept;
+        void tuneBaseFrequency (double hz);
         static bool takeFlag (std::atomic<int>& flag) noexcept;
 
         CorvelSpectrumBuilder builder;
@@ -143,7 +163,7 @@ namespace nv::corvel
 
         std::atomic<float> hipassCutoff { 20.0f }, lowpassCutoff { 20000.0f };
         std::atomic<bool> filtersOn { true };
-        std::array<std::unique_ptr<ChannelFilter>, 2> filters;
+        StereoOutputFilter outputFilter;
 
         static_assert (std::atomic<float>::is_always_lock_free && std::atomic<bool>::is_always_lock_free && std::atomic<std::uint64_t>::is_always_lock_free);
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvelProcessor)

@@ -61,4 +61,24 @@ namespace nv::corvel
     {
         return lastNote == noNote ? 0.0 : frequencyOf (lastNote + bend);
     }
+
+    bool NoteTuning::handle (TuningEvent event) noexcept
+    {
+        switch (event.kind)
+        {
+            case TuningEvent::Kind::noteOn:
+                return noteOn (event.value);
+            case TuningEvent::Kind::noteOff:
+                return noteOff (event.value);
+            case TuningEvent::Kind::pitchWheel:
+                return pitchWheel (event.value);
+            case TuningEvent::Kind::allNotesOff:
+                releaseAll();
+                return false;
+            case TuningEvent::Kind::sustainPedal:
+                return false;
+        }
+
+        return false;
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/TuningEvent.h"
+
 #include <array>
 #include <cstdint>
 
@@ -22,6 +24,8 @@ namespace nv::corvel
         bool pitchWheel (int position) noexcept;
         /** All notes off: forgets the held notes; the last note and the bend stay. */
         void releaseAll() noexcept;
+        /** The event's call above; the sustain pedal holds nothing here. True when the frequency is to be applied. */
+        bool handle (TuningEvent event) noexcept;
 
         /** The note that tunes, or noNote before any. */
         int getNote() const noexcept { return lastNote; }

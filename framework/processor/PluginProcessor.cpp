@@ -339,7 +339,7 @@ namespace skelda
             }
         }
 
-        parameterChanged (param, notificationType, value, normalisedValue);
+        parameterChanged (param, static_cast<Param::NotificationType> (notificationType), value, normalisedValue);
     }
 
     int PluginProcessor::getNumParameters()

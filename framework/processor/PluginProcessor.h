@@ -67,7 +67,7 @@ namespace skelda
         /** Where and how the global preferences are kept; a product may change them and reopen with reopenGlobalPreferences. */
         virtual juce::PropertiesFile::Options getPreferencesOptions() const { return defaultPreferencesOptions (pluginName); }
         /** The product's reaction to a parameter change; any thread. */
-        virtual void parameterChanged (Param* param, int notificationType, double value, double normalisedValue) = 0;
+        virtual void parameterChanged (Param* param, Param::NotificationType notificationType, double value, double normalisedValue) = 0;
 
         /** Relays the change to the host (except host changes), then calls parameterChanged. */
         void paramChanged (Param* param, int notificationType, double value, double normalisedValue) override;

@@ -17,7 +17,7 @@ namespace testing_support
 
         void processAudio (juce::AudioBuffer<float>&) override {}
         juce::AudioProcessorEditor* createEditorInstance() override { return nullptr; }
-        void parameterChanged (skelda::Param*, int, double, double) override {}
+        void parameterChanged (skelda::Param*, skelda::Param::NotificationType, double, double) override {}
         const juce::String getName() const override { return "test"; }
         void prepareToPlay (double, int) override {}
         void releaseResources() override {}
