@@ -109,7 +109,7 @@ namespace nv::corvel
         return changed && ! notes.isEmpty();
     }
 
-    bool ChordTuning::forgetAll() noexcept
+    bool ChordTuning::allNotesOff() noexcept
     {
         const bool had = ! notes.isEmpty();
         notes = {};
@@ -138,24 +138,5 @@ namespace nv::corvel
             ratios[i] = static_cast<float> (std::exp2 ((notes[i] - lowest) / 12.0));
 
         return notes.size();
-    }
-
-    bool ChordTuning::handle (TuningEvent event) noexcept
-    {
-        switch (event.kind)
-        {
-            case TuningEvent::Kind::noteOn:
-                return noteOn (event.value);
-            case TuningEvent::Kind::noteOff:
-                return noteOff (event.value);
-            case TuningEvent::Kind::pitchWheel:
-                return pitchWheel (event.value);
-            case TuningEvent::Kind::sustainPedal:
-                return sustainPedal (event.value != 0);
-            case TuningEvent::Kind::allNotesOff:
-                return forgetAll();
-        }
-
-        return false;
     }
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "processor/ChordNotes.h"
-#include "processor/TuningEvent.h"
 
 namespace nv::corvel
 {
@@ -21,9 +20,7 @@ namespace nv::corvel
         /** A 14-bit pitch wheel position, 8192 at rest; bends every note alike. */
         bool pitchWheel (int position) noexcept;
         /** All notes off or all sound off: forgets the chord; the bend and the pedal stay. */
-        bool forgetAll() noexcept;
-        /** The event's call above. */
-        bool handle (TuningEvent event) noexcept;
+        bool allNotesOff() noexcept;
         /** Takes a chord as ringing with every note released (a restored state). */
         void restore (ChordNotes notes) noexcept;
 

@@ -1,6 +1,7 @@
 #include "processor/CorvelProcessor.h"
 #include "processor/CorvelIdentity.h"
 #include "processor/CorvelLocalisedStringsManager.h"
+#include "processor/TuningEvent.h"
 
 #include <atomic>
 #include <bit>
@@ -219,7 +220,7 @@ namespace nv::corvel
 
         for (const auto message : midi)
             if (const auto event = TuningEvent::decode (message.data, message.numBytes, channel))
-                changed = (poly ? chordTuning.handle (*event) : noteTuning.handle (*event)) || changed;
+                changed = (poly ? event->applyTo (chordTuning) : event->applyTo (noteTuning)) || changed;
 
         // Once per block, with the block's last notes: a chord costs one rebuild, not one per note.
         if (changed && poly)

@@ -52,33 +52,14 @@ namespace nv::corvel
         return changed && lastNote != noNote;
     }
 
-    void NoteTuning::releaseAll() noexcept
+    bool NoteTuning::allNotesOff() noexcept
     {
         heldCount = 0;
+        return false;
     }
 
     double NoteTuning::getFrequency() const noexcept
     {
         return lastNote == noNote ? 0.0 : frequencyOf (lastNote + bend);
-    }
-
-    bool NoteTuning::handle (TuningEvent event) noexcept
-    {
-        switch (event.kind)
-        {
-            case TuningEvent::Kind::noteOn:
-                return noteOn (event.value);
-            case TuningEvent::Kind::noteOff:
-                return noteOff (event.value);
-            case TuningEvent::Kind::pitchWheel:
-                return pitchWheel (event.value);
-            case TuningEvent::Kind::allNotesOff:
-                releaseAll();
-                return false;
-            case TuningEvent::Kind::sustainPedal:
-                return false;
-        }
-
-        return false;
     }
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "processor/TuningEvent.h"
-
 #include <array>
 #include <cstdint>
 
@@ -22,10 +20,10 @@ namespace nv::corvel
         bool noteOff (int note) noexcept;
         /** A 14-bit pitch wheel position, 8192 at rest. True when a note is there to bend. */
         bool pitchWheel (int position) noexcept;
-        /** All notes off: forgets the held notes; the last note and the bend stay. */
-        void releaseAll() noexcept;
-        /** The event's call above; the sustain pedal holds nothing here. True when the frequency is to be applied. */
-        bool handle (TuningEvent event) noexcept;
+        /** The pedal holds nothing here: the last note tunes whatever is held. */
+        bool sustainPedal (bool) noexcept { return false; }
+        /** All notes off: forgets the held notes; the last note and the bend stay, so nothing is to be applied. */
+        bool allNotesOff() noexcept;
 
         /** The note that tunes, or noNote before any. */
         int getNote() const noexcept { return lastNote; }
