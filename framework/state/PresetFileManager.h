@@ -2,14 +2,19 @@
 
 #include "framework/utils/ConstructionThread.h"
 
+#include "framework/state/CurrentPreset.h"
 #include "framework/state/GlobalPreferences.h"
 #include "framework/state/PresetFileManagerListener.h"
+#include "framework/state/PresetFileOptions.h"
+#include "framework/state/PresetFileSystem.h"
+#include "framework/state/PresetLibrary.h"
+#include "framework/state/PresetReference.h"
 #include "framework/state/PresetStateManager.h"
+#include "framework/state/ProgramChangeGuard.h"
+#include "framework/state/RecentPresets.h"
 
 #include <juce_events/juce_events.h>
 
-#include <atomic>
-#include <functional>
 #include <memory>
 
 namespace skelda
@@ -20,20 +25,7 @@ namespace skelda
     class PresetFileManager : public PresetStateManager::Listener
     {
     public:
-        struct Options
-        {
-            /** The plug-in name without " _-:", root tag of preset files and states. */
-            juce::String rootTag;
-            juce::String company, version;
-            /** With its leading ".". */
-            juce::String extension;
-            /** Any root may be juce::File() for "none". */
-            juce::File factoryRoot, designerRoot, userRoot;
-            /** Where the Windows folders named by legacy states map to: the company folder below each base. */
-            juce::File systemCompanyFolder, userCompanyFolder;
-            /** Milliseconds, wrapping; the host-program guard measures time since construction with it. */
-            std::function<juce::uint32()> millisecondCounter = juce::Time::getMillisecondCounter;
-        };
+        using Options = PresetFileOptions;
 
         /** Undoable preset load; undo restores the state taken just before it, including the previous current preset. */
         class LoadPresetFileAction : public juce::UndoableAction
@@ -71,11 +63,9 @@ namespace skelda
         static Options makeOptions (const juce::String& pluginName, const juce::String& version, const juce::String& factoryLeaf, const juce::String& designerLeaf, const juce::String& userLeaf);
         static juce::String cleanPluginName (const juce::String& pluginName);
         /** Longest preset name, in UTF-8 bytes. */
-        static constexpr size_t maxPresetNameBytes = 200;
-        /** Preset, bank and rename names: refuses blank names, "." and "..", path separators, a leading dot (hidden),
-            control characters, and names whose file name with extension would not fit the file system. The message
-            says which rule failed. */
-        static juce::Result checkPresetName (const juce::String& name, const juce::String& extension = {});
+        static constexpr size_t maxPresetNameBytes = PresetFileSystem::maxNameBytes;
+        /** The rules of PresetFileSystem::checkName. */
+        static juce::Result checkPresetName (const juce::String& name, const juce::String& extension = {}) { return PresetFileSystem::checkName (name, extension); }
 
         /** Creates missing roots, scans them and reads the recent list; loadDefaultPreset loads the default preset.
             The first manager's name keys this manager's entries in the global preferences. */
@@ -113,42 +103,42 @@ namespace skelda
         juce::Result renamePreset (const juce::File& file, const juce::String& newName);
         /** Moves to the trash; refused for factory and designers' presets. */
         juce::Result deletePreset (const juce::File& file);
-        void setDefaultPreset (const juce::File& file);
+        void setDefaultPreset (const juce::File& file) { recent.setDefault (file); }
         /** Loads the default preset, if one is set, into every state manager added by now: called once they all are. */
         void loadDefaultPreset();
         /** Full path; empty when none. */
-        juce::String getDefaultPreset() const;
+        juce::String getDefaultPreset() const { return recent.getDefault(); }
         void saveRecentPresets();
         /** The save dialog reports a bank folder it created. */
         void notifyBankCreated (const juce::File& folder);
 
         /** "init" + extension directly in the factory root; loadable when isValidPresetFile says so. */
-        juce::File getInitPreset() const;
+        juce::File getInitPreset() const { return library.getInitPreset(); }
 
-        const juce::StringArray& getFactoryPresets() const noexcept { return factoryPresets; }
-        const juce::StringArray& getDesignerPresets() const noexcept { return designerPresets; }
-        const juce::StringArray& getUserPresets() const noexcept { return userPresets; }
-        const juce::StringArray& getRecentPresets() const noexcept { return recentPresets; }
+        const juce::StringArray& getFactoryPresets() const noexcept { return library.getFactoryPresets(); }
+        const juce::StringArray& getDesignerPresets() const noexcept { return library.getDesignerPresets(); }
+        const juce::StringArray& getUserPresets() const noexcept { return library.getUserPresets(); }
+        const juce::StringArray& getRecentPresets() const noexcept { return recent.getList(); }
         const juce::File& getFactoryRoot() const noexcept { return options.factoryRoot; }
         const juce::File& getDesignerRoot() const noexcept { return options.designerRoot; }
         const juce::File& getUserRoot() const noexcept { return options.userRoot; }
         const juce::String& getExtension() const noexcept { return options.extension; }
         /** Whether the file lies under the factory or the designers' root, which the user cannot write. */
-        bool isFactoryOrDesignerPreset (const juce::File& file) const;
+        bool isFactoryOrDesignerPreset (const juce::File& file) const { return library.isFactoryOrDesignerPreset (file); }
         /** Full path; empty when none. */
-        const juce::String& getCurrentPreset() const noexcept { return currentPreset; }
+        const juce::String& getCurrentPreset() const noexcept { return current.getPath(); }
         const juce::String& getAuthor() const noexcept { return author; }
         const juce::String& getDescription() const noexcept { return description; }
         void setAuthor (const juce::String& newAuthor) { author = newAuthor; }
         void setDescription (const juce::String& newDescription) { description = newDescription; }
         /** Any thread. */
-        bool isDirty() const noexcept { return dirty.load(); }
+        bool isDirty() const noexcept { return current.isDirty(); }
 
         /** Any thread, the audio thread included: sets the flag; listeners hear of it on the message thread. */
-        void presetStateChanged (PresetStateManager* manager) override;
+        void presetStateChanged (PresetStateManager*) override { current.markEdited(); }
 
         // The host's program list: user, then factory, then designers' presets. Queries may come from any thread.
-        int getNumPrograms() const;
+        int getNumPrograms() const { return library.getNumPrograms(); }
         /** 0 when the current preset is not in the list. */
         int getCurrentProgram() const;
         /** From another thread the load is posted to the message thread. Ignored during the first second and for
@@ -158,24 +148,17 @@ namespace skelda
             bundle lists the factory library alone, whatever the user's holds). Loads at any time, the first second
             included: LV2 hosts send no program of their own at load. From another thread the load is posted. */
         void setCurrentFactoryProgram (int factoryIndex);
-        juce::String getProgramName (int index) const;
+        juce::String getProgramName (int index) const { return library.getProgramName (index); }
         /** -1 when the path is not in the list. */
-        int getProgramIndex (const juce::String& path) const;
+        int getProgramIndex (const juce::String& path) const { return library.getProgramIndex (path); }
         /** -1 at start; a restored state may set it so that the host's echo of it loads nothing. */
-        void setLastProgramIndex (int index) noexcept { lastProgramIndex.store (index); }
-        int getLastProgramIndex() const noexcept { return lastProgramIndex.load(); }
+        void setLastProgramIndex (int index) noexcept { programChanges.setLastIndex (index); }
+        int getLastProgramIndex() const noexcept { return programChanges.getLastIndex(); }
 
     private:
-        juce::StringArray scan (const juce::File& root) const;
-        juce::StringArray getProgramList() const;
-        const juce::XmlElement* findOwnReference (const juce::XmlElement& element) const;
-        juce::File findReferencedPreset (const juce::XmlElement& element, bool& storedDirty) const;
-        juce::File mapLegacyPath (juce::String path) const;
+        juce::StringArray getStateNames() const;
         void makeCurrent (const juce::File& file);
-        void setDirty (bool isNowDirty);
         void applyProgram (int index);
-        std::unique_ptr<juce::XmlElement> getPreferencesValue() const;
-        void deliverPendingDirtyNotice();
 
         template <typename Callback>
         void callListeners (Callback callback);
@@ -185,35 +168,17 @@ namespace skelda
         juce::UndoManager* const undoManager;
         juce::Array<juce::WeakReference<PresetStateManager>> stateManagers;
         ConstructionThread messageThread;
-        GlobalPreferences& preferences;
-        const juce::String preferencesKey;
         juce::String description, author;
-        juce::String currentPreset;
-        juce::StringArray factoryPresets, designerPresets, userPresets, recentPresets;
-        const int maxRecentPresets = 10;
-        std::atomic<bool> dirty { false }, dirtyNotificationPending { false };
-        juce::String unsavedName; // what loadUnsavedState named the settings, while no preset is current
-        std::atomic<int> lastProgramIndex { -1 };
-        const juce::uint32 constructionTime;
-        mutable std::atomic<bool> startupOver { false };
         /** Guards the lists and the current preset against program-list queries from host threads. */
         mutable juce::CriticalSection listLock;
+        PresetLibrary library;
+        PresetReference reference;
+        RecentPresets recent;
+        ProgramChangeGuard programChanges;
         juce::WeakReference<PresetFileManager> weakThis;
+        // Last, so that its dirty notices stop before anything they reach goes.
+        CurrentPreset current;
 
-        /** Brings dirty notices raised on other threads to the message thread. */
-        struct DirtyNoticeTimer : juce::Timer
-        {
-            explicit DirtyNoticeTimer (PresetFileManager& m)
-                : manager (m)
-            {
-            }
-            void timerCallback() override;
-            PresetFileManager& manager;
-        };
-
-        DirtyNoticeTimer dirtyNoticeTimer { *this };
-
-        static_assert (std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
         JUCE_DECLARE_WEAK_REFERENCEABLE (PresetFileManager)
         JUCE_DECLARE_NON_COPYABLE (PresetFileManager)
     };

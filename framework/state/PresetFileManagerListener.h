@@ -7,26 +7,26 @@ namespace skelda
     class PresetFileManager;
 
     /** Follows one preset file manager; called on the thread that made the change, last added listener first.
-        Names are file names without extension. */
+        Names are file names without extension. A listener overrides only what it follows. */
     class PresetFileManagerListener
     {
     public:
         virtual ~PresetFileManagerListener() = default;
 
-        virtual void presetSaved (PresetFileManager* manager, const juce::File& file, const juce::String& name) = 0;
+        virtual void presetSaved (PresetFileManager*, const juce::File&, const juce::String& /*name*/) {}
         /** A preset became current, or a restored state named the current preset (then the file may be empty). */
-        virtual void presetLoaded (PresetFileManager* manager, const juce::File& file, const juce::String& name) = 0;
-        virtual void factoryRootChanged (PresetFileManager* manager, const juce::File& folder) = 0;
-        virtual void designerRootChanged (PresetFileManager* manager, const juce::File& folder) = 0;
-        virtual void userRootChanged (PresetFileManager* manager, const juce::File& folder) = 0;
-        virtual void factoryPresetsChanged (PresetFileManager* manager) = 0;
-        virtual void designerPresetsChanged (PresetFileManager* manager) = 0;
-        virtual void userPresetsChanged (PresetFileManager* manager) = 0;
-        virtual void presetRenamed (PresetFileManager* manager, const juce::File& oldFile, const juce::File& newFile) = 0;
-        virtual void presetDeleted (PresetFileManager* manager, const juce::File& file, const juce::String& name) = 0;
-        virtual void recentPresetsChanged (PresetFileManager* manager, const juce::StringArray& recentPresets) = 0;
-        virtual void bankCreated (PresetFileManager* manager, const juce::File& folder) = 0;
+        virtual void presetLoaded (PresetFileManager*, const juce::File&, const juce::String& /*name*/) {}
+        virtual void factoryRootChanged (PresetFileManager*, const juce::File& /*folder*/) {}
+        virtual void designerRootChanged (PresetFileManager*, const juce::File& /*folder*/) {}
+        virtual void userRootChanged (PresetFileManager*, const juce::File& /*folder*/) {}
+        virtual void factoryPresetsChanged (PresetFileManager*) {}
+        virtual void designerPresetsChanged (PresetFileManager*) {}
+        virtual void userPresetsChanged (PresetFileManager*) {}
+        virtual void presetRenamed (PresetFileManager*, const juce::File& /*oldFile*/, const juce::File& /*newFile*/) {}
+        virtual void presetDeleted (PresetFileManager*, const juce::File&, const juce::String& /*name*/) {}
+        virtual void recentPresetsChanged (PresetFileManager*, const juce::StringArray& /*recentPresets*/) {}
+        virtual void bankCreated (PresetFileManager*, const juce::File& /*folder*/) {}
         /** Always on the message thread, also when a parameter changed on the audio thread. */
-        virtual void dirtyChanged (PresetFileManager* manager, const juce::File& currentFile, bool dirty) = 0;
+        virtual void dirtyChanged (PresetFileManager*, const juce::File& /*currentFile*/, bool /*dirty*/) {}
     };
 } // namespace skelda

@@ -80,15 +80,8 @@ namespace skelda
 
         void presetSaved (PresetFileManager* m, const juce::File&, const juce::String&) override;
         void presetLoaded (PresetFileManager* m, const juce::File& file, const juce::String& name) override;
-        void factoryRootChanged (PresetFileManager*, const juce::File&) override {}
-        void designerRootChanged (PresetFileManager*, const juce::File&) override {}
-        void userRootChanged (PresetFileManager*, const juce::File&) override {}
-        void factoryPresetsChanged (PresetFileManager*) override {}
-        void designerPresetsChanged (PresetFileManager*) override {}
-        void userPresetsChanged (PresetFileManager*) override {}
         void presetRenamed (PresetFileManager* m, const juce::File&, const juce::File&) override;
         void presetDeleted (PresetFileManager* m, const juce::File& file, const juce::String&) override;
-        void recentPresetsChanged (PresetFileManager*, const juce::StringArray&) override {}
         void bankCreated (PresetFileManager* m, const juce::File&) override;
         void dirtyChanged (PresetFileManager* m, const juce::File& file, bool dirty) override;
 

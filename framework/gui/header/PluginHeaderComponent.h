@@ -110,15 +110,11 @@ namespace skelda
 
         void presetSaved (PresetFileManager*, const juce::File&, const juce::String&) override;
         void presetLoaded (PresetFileManager*, const juce::File&, const juce::String&) override;
-        void factoryRootChanged (PresetFileManager*, const juce::File&) override {}
-        void designerRootChanged (PresetFileManager*, const juce::File&) override {}
-        void userRootChanged (PresetFileManager*, const juce::File&) override {}
         void factoryPresetsChanged (PresetFileManager* m) override;
         void designerPresetsChanged (PresetFileManager* m) override;
         void userPresetsChanged (PresetFileManager* m) override;
         void presetRenamed (PresetFileManager*, const juce::File&, const juce::File&) override;
         void presetDeleted (PresetFileManager*, const juce::File&, const juce::String&) override;
-        void recentPresetsChanged (PresetFileManager*, const juce::StringArray&) override {}
         void bankCreated (PresetFileManager* m, const juce::File&) override;
         void dirtyChanged (PresetFileManager*, const juce::File&, bool) override;
 

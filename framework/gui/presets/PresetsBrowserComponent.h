@@ -70,17 +70,9 @@ namespace skelda
         // The tabbed component passes on what concerns this tab.
         void presetSaved (PresetFileManager*, const juce::File& file, const juce::String&) override;
         void presetLoaded (PresetFileManager*, const juce::File& file, const juce::String&) override;
-        void factoryRootChanged (PresetFileManager*, const juce::File&) override {}
-        void designerRootChanged (PresetFileManager*, const juce::File&) override {}
-        void userRootChanged (PresetFileManager*, const juce::File&) override {}
-        void factoryPresetsChanged (PresetFileManager*) override {}
-        void designerPresetsChanged (PresetFileManager*) override {}
-        void userPresetsChanged (PresetFileManager*) override {}
         void presetRenamed (PresetFileManager*, const juce::File& oldFile, const juce::File& newFile) override;
         void presetDeleted (PresetFileManager*, const juce::File& file, const juce::String&) override;
-        void recentPresetsChanged (PresetFileManager*, const juce::StringArray&) override {}
         void bankCreated (PresetFileManager*, const juce::File& folder) override;
-        void dirtyChanged (PresetFileManager*, const juce::File&, bool) override {}
 
         void presetDoubleClicked (const juce::MouseEvent&, PresetsTable*, const juce::String&) override {}
         void presetClicked (const juce::MouseEvent&, PresetsTable*, const juce::String&) override {}

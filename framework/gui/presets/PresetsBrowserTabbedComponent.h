@@ -80,7 +80,6 @@ namespace skelda
         void presetDeleted (PresetFileManager*, const juce::File& file, const juce::String& name) override;
         void recentPresetsChanged (PresetFileManager*, const juce::StringArray&) override;
         void bankCreated (PresetFileManager*, const juce::File& folder) override;
-        void dirtyChanged (PresetFileManager*, const juce::File&, bool) override {}
 
         // The recent table's rows
         void presetDoubleClicked (const juce::MouseEvent&, PresetsTable*, const juce::String&) override {}
