@@ -74,11 +74,7 @@ namespace skelda
         void presetDeleted (PresetFileManager*, const juce::File& file, const juce::String&) override;
         void bankCreated (PresetFileManager*, const juce::File& folder) override;
 
-        void presetDoubleClicked (const juce::MouseEvent&, PresetsTable*, const juce::String&) override {}
-        void presetClicked (const juce::MouseEvent&, PresetsTable*, const juce::String&) override {}
-        void presetReturnPressed (PresetsTable*, const juce::String&) override {}
         void presetSelected (PresetsTable*, const juce::String& path) override;
-        void presetNameEdited (PresetsTable*, const juce::String&, const juce::String&) override {}
 
     private:
         PresetFileManager& manager;

@@ -82,11 +82,7 @@ namespace skelda
         void bankCreated (PresetFileManager*, const juce::File& folder) override;
 
         // The recent table's rows
-        void presetDoubleClicked (const juce::MouseEvent&, PresetsTable*, const juce::String&) override {}
-        void presetClicked (const juce::MouseEvent&, PresetsTable*, const juce::String&) override {}
-        void presetReturnPressed (PresetsTable*, const juce::String&) override {}
         void presetSelected (PresetsTable*, const juce::String& path) override;
-        void presetNameEdited (PresetsTable*, const juce::String&, const juce::String&) override {}
 
     private:
         void handleAsyncUpdate() override;

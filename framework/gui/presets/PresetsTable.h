@@ -13,17 +13,18 @@ namespace skelda
 {
     class PresetsTable;
 
-    /** Follows a presets table's rows: clicks, keys, selection and name edits. Paths are full paths. */
+    /** Follows a presets table's rows: clicks, keys, selection and name edits. Paths are full paths. A listener
+        overrides only what it follows. */
     class PresetsTableListener
     {
     public:
         virtual ~PresetsTableListener() = default;
 
-        virtual void presetDoubleClicked (const juce::MouseEvent& event, PresetsTable* table, const juce::String& path) = 0;
-        virtual void presetClicked (const juce::MouseEvent& event, PresetsTable* table, const juce::String& path) = 0;
-        virtual void presetReturnPressed (PresetsTable* table, const juce::String& path) = 0;
-        virtual void presetSelected (PresetsTable* table, const juce::String& path) = 0;
-        virtual void presetNameEdited (PresetsTable* table, const juce::String& path, const juce::String& newName) = 0;
+        virtual void presetDoubleClicked (const juce::MouseEvent& /*event*/, PresetsTable* /*table*/, const juce::String& /*path*/) {}
+        virtual void presetClicked (const juce::MouseEvent& /*event*/, PresetsTable* /*table*/, const juce::String& /*path*/) {}
+        virtual void presetReturnPressed (PresetsTable* /*table*/, const juce::String& /*path*/) {}
+        virtual void presetSelected (PresetsTable* /*table*/, const juce::String& /*path*/) {}
+        virtual void presetNameEdited (PresetsTable* /*table*/, const juce::String& /*path*/, const juce::String& /*newName*/) {}
         /** The delete key on a selected row. */
         virtual void presetDeleteKeyPressed (PresetsTable*, const juce::String&) {}
         /** The visible rows were rebuilt (new source list or filter). */
