@@ -50,76 +50,63 @@ namespace nv::corvel
         }
     } // namespace
 
-    //==============================================================================
-    void RecordingFit::fitModes (const std::vector<Mode>& found, const Options& options, FittedSound& out)
+    namespace fitting
     {
-        using namespace fitting;
-        std::vector<Mode> modes;
-
-        for (const auto& m : found)
-            if (m.frequency >= CorvelSpectrumBuilder::minimumFrequency && m.frequency < CorvelSpectrumBuilder::maximumFrequency && m.energy() > 0.0)
-                modes.push_back (m);
-
-        const bool automaticCount = options.resonatorCount <= 0;
-        auto byEnergy = strongestFirst (modes);
-
-        if (! automaticCount && (int) byEnergy.size() > options.resonatorCount)
-            byEnergy.resize ((size_t) options.resonatorCount);
-
-        std::vector<Mode> distinct;
-
-        for (const auto& m : byEnergy)
-            if (! m.diffuse)
-                distinct.push_back (m);
-
-        const auto series = findSeries (distinct);
-        const auto masterDecay = juce::jlimit (0.1f, 10.0f, chooseMasterDecay (byEnergy));
-        CorvelSpectrumBuilder builder;
-        builder.setMasterDecay (masterDecay);
-        builder.setRelaxation (0.0f);
-        int count = automaticCount ? juce::jlimit (10, maxResonatorCount, (int) byEnergy.size()) : juce::jlimit (10, maxResonatorCount, options.resonatorCount);
-
-        if (series.found)
+        namespace
         {
-            builder.setBaseFrequency ((float) series.baseFrequency);
-            builder.setInharmonicity ((float) series.inharmonicity);
-            builder.setConstraintOff (false);
-
-            // Each partial heard gets a peak of its own, as in the unconstrained fit, so that one resonator rings on
-            // it: two on one frequency sum with their own phases and polarities, and may cancel.
-            std::vector<int> partialBins;
-            const auto partials = builder.getPartials();
-
-            for (const auto& m : byEnergy)
+            /** Modes inside the axis, with some energy. */
+            std::vector<Mode> modesOnAxis (const std::vector<Mode>& found)
             {
-                if (m.diffuse)
-                    continue;
+                std::vector<Mode> modes;
 
-                const auto nearest = std::min_element (partials.begin(), partials.end(), [&m] (float a, float b) {
-                    return std::abs (std::log (a / m.frequency)) < std::abs (std::log (b / m.frequency));
-                });
+                for (const auto& m : found)
+                    if (m.frequency >= CorvelSpectrumBuilder::minimumFrequency && m.frequency < CorvelSpectrumBuilder::maximumFrequency && m.energy() > 0.0)
+                        modes.push_back (m);
 
-                if (nearest != partials.end() && std::abs (centsBetween (*nearest, m.frequency)) < seriesTolerance)
-                    if (const auto bin = CorvelSpectrumBuilder::binOf (*nearest, densityBins); std::find (partialBins.begin(), partialBins.end(), bin) == partialBins.end())
-                        partialBins.push_back (bin);
+                return modes;
             }
 
-            const auto planCount = automaticCount ? juce::jlimit (10, maxResonatorCount, (int) partialBins.size()) : count;
-            DensityPlan plan (partialBins, {}, planCount, false, builder);
+            std::vector<Mode> withoutDiffuse (const std::vector<Mode>& modes)
+            {
+                std::vector<Mode> distinct;
 
-            // More resonators than partials (a count asked for) would all pile onto the highest: spread them instead.
-            if (plan.unplacedCount() == 0 && ! partialBins.empty() && planCount <= juce::jmax (10, (int) partialBins.size()))
-            {
-                count = planCount;
-                plan.refine (builder, count);
+                for (const auto& m : modes)
+                    if (! m.diffuse)
+                        distinct.push_back (m);
+
+                return distinct;
             }
-            else
+
+            /** The density bin of each of the builder's partials that a distinct mode lies on, each once, in the
+                modes' order. */
+            std::vector<int> heardPartialBins (CorvelSpectrumBuilder& builder, const std::vector<Mode>& modes)
             {
-                // Too many partials for a peak each: resonators spread over the partials from just below the lowest
-                // heard to just above the highest.
+                std::vector<int> partialBins;
+                const auto partials = builder.getPartials();
+
+                for (const auto& m : modes)
+                {
+                    if (m.diffuse)
+                        continue;
+
+                    const auto nearest = std::min_element (partials.begin(), partials.end(), [&m] (float a, float b) {
+                        return std::abs (std::log (a / m.frequency)) < std::abs (std::log (b / m.frequency));
+                    });
+
+                    if (nearest != partials.end() && std::abs (centsBetween (*nearest, m.frequency)) < seriesTolerance)
+                        if (const auto bin = CorvelSpectrumBuilder::binOf (*nearest, densityBins); std::find (partialBins.begin(), partialBins.end(), bin) == partialBins.end())
+                            partialBins.push_back (bin);
+                }
+
+                return partialBins;
+            }
+
+            /** An even density from just below the lowest mode to just above the highest. */
+            void spreadOverModes (CorvelSpectrumBuilder& builder, const std::vector<Mode>& modes)
+            {
                 double lowest = CorvelSpectrumBuilder::maximumFrequency, highest = 0.0;
 
-                for (const auto& m : byEnergy)
+                for (const auto& m : modes)
                 {
                     lowest = juce::jmin (lowest, m.frequency);
                     highest = juce::jmax (highest, m.frequency);
@@ -134,54 +121,105 @@ namespace nv::corvel
                 density.add ({ juce::jmin (0.9999f, above + 0.002f), 0.0f, 0.0f });
                 density.add ({ 1.0f, 0.0f, 0.0f });
                 builder.getDensityFunction().restorePoints (withFlatEnds (density));
-
-                if (automaticCount)
-                {
-                    // Slots land wherever their fixed uniform numbers fall, so some partials take two and others none;
-                    // the count grows until every partial heard has one.
-                    builder.setResonatorCount (maxResonatorCount);
-                    const auto placed = builder.getSpectrum();
-                    std::map<int, bool> covered;
-                    int chosen = maxResonatorCount;
-
-                    for (int k = 0; k < maxResonatorCount; ++k)
-                    {
-                        covered[CorvelSpectrumBuilder::binOf (placed.frequencies[(size_t) k], densityBins)] = true;
-
-                        if (k + 1 >= (int) partialBins.size()
-                            && std::all_of (partialBins.begin(), partialBins.end(), [&covered] (int bin) { return covered.count (bin) > 0; }))
-                        {
-                            chosen = k + 1;
-                            break;
-                        }
-                    }
-
-                    count = juce::jlimit (10, maxResonatorCount, chosen);
-                }
             }
 
-            builder.setResonatorCount (count);
-        }
+            /** Slots land wherever their fixed uniform numbers fall, so some partials take two and others none: the
+                fewest resonators, 10 at least, that give every partial heard one. */
+            int countCoveringPartials (CorvelSpectrumBuilder& builder, const std::vector<int>& partialBins)
+            {
+                builder.setResonatorCount (maxResonatorCount);
+                const auto placed = builder.getSpectrum();
+                std::map<int, bool> covered;
+                int chosen = maxResonatorCount;
+
+                for (int k = 0; k < maxResonatorCount; ++k)
+                {
+                    covered[CorvelSpectrumBuilder::binOf (placed.frequencies[(size_t) k], densityBins)] = true;
+
+                    if (k + 1 >= (int) partialBins.size()
+                        && std::all_of (partialBins.begin(), partialBins.end(), [&covered] (int bin) { return covered.count (bin) > 0; }))
+                    {
+                        chosen = k + 1;
+                        break;
+                    }
+                }
+
+                return juce::jlimit (10, maxResonatorCount, chosen);
+            }
+
+            /** The constraint on, on the series found; returns the resonator count placed. */
+            int placeOnSeries (CorvelSpectrumBuilder& builder, const RecordingFit::Series& series, const std::vector<Mode>& byEnergy, bool automaticCount, int count)
+            {
+                builder.setBaseFrequency ((float) series.baseFrequency);
+                builder.setInharmonicity ((float) series.inharmonicity);
+                builder.setConstraintOff (false);
+
+                // Each partial heard gets a peak of its own, as in the unconstrained fit, so that one resonator rings on
+                // it: two on one frequency sum with their own phases and polarities, and may cancel.
+                const auto partialBins = heardPartialBins (builder, byEnergy);
+                const auto planCount = automaticCount ? juce::jlimit (10, maxResonatorCount, (int) partialBins.size()) : count;
+                DensityPlan plan (partialBins, {}, planCount, false, builder);
+
+                // More resonators than partials (a count asked for) would all pile onto the highest: spread them instead.
+                if (plan.unplacedCount() == 0 && ! partialBins.empty() && planCount <= juce::jmax (10, (int) partialBins.size()))
+                {
+                    count = planCount;
+                    plan.refine (builder, count);
+                }
+                else
+                {
+                    // Too many partials for a peak each: resonators spread over the partials heard.
+                    spreadOverModes (builder, byEnergy);
+
+                    if (automaticCount)
+                        count = countCoveringPartials (builder, partialBins);
+                }
+
+                builder.setResonatorCount (count);
+                return count;
+            }
+
+            /** The constraint off: a peak on the density curve for each distinct mode, the diffuse ones in the background. */
+            void placeFreely (CorvelSpectrumBuilder& builder, const std::vector<Mode>& byEnergy, bool automaticCount, int count)
+            {
+                builder.setConstraintOff (true);
+                std::vector<int> modeBins, diffuseBins;
+
+                for (const auto& m : byEnergy)
+                    (m.diffuse ? diffuseBins : modeBins).push_back (nearestDensityBin (m.frequency));
+
+                DensityPlan plan (modeBins, diffuseBins, count, automaticCount, builder);
+                plan.refine (builder, count);
+            }
+        } // namespace
+    } // namespace fitting
+
+    //==============================================================================
+    void RecordingFit::fitModes (const std::vector<Mode>& found, const Options& options, FittedSound& out)
+    {
+        using namespace fitting;
+        const auto modes = modesOnAxis (found);
+        const bool automaticCount = options.resonatorCount <= 0;
+        auto byEnergy = strongestFirst (modes);
+
+        if (! automaticCount && (int) byEnergy.size() > options.resonatorCount)
+            byEnergy.resize ((size_t) options.resonatorCount);
+
+        const auto series = findSeries (withoutDiffuse (byEnergy));
+        const auto masterDecay = juce::jlimit (0.1f, 10.0f, chooseMasterDecay (byEnergy));
+        CorvelSpectrumBuilder builder;
+        builder.setMasterDecay (masterDecay);
+        builder.setRelaxation (0.0f);
+        int count = automaticCount ? juce::jlimit (10, maxResonatorCount, (int) byEnergy.size()) : juce::jlimit (10, maxResonatorCount, options.resonatorCount);
+
+        if (series.found)
+            count = placeOnSeries (builder, series, byEnergy, automaticCount, count);
         else
-        {
-            builder.setConstraintOff (true);
-            std::vector<int> modeBins, diffuseBins;
-
-            for (const auto& m : byEnergy)
-                (m.diffuse ? diffuseBins : modeBins).push_back (nearestDensityBin (m.frequency));
-
-            DensityPlan plan (modeBins, diffuseBins, count, automaticCount, builder);
-            plan.refine (builder, count);
-        }
+            placeFreely (builder, byEnergy, automaticCount, count);
 
         fitAmplitudeAndDecay (builder, byEnergy, count, masterDecay);
 
-        out.modes.clear();
-
-        for (const auto& m : modes)
-            if (! m.diffuse)
-                out.modes.push_back (m);
-
+        out.modes = withoutDiffuse (modes);
         out.densityCurve = stateOf (builder.getDensityFunction());
         out.decayCurve = stateOf (builder.getDecayFunction());
         out.amplitudeCurve = stateOf (builder.getAmplitudeFunction());

@@ -1,8 +1,8 @@
 #include "processor/CorvelProcessor.h"
+#include "support/ImpulseSeconds.h"
 #include "support/MidiBlocks.h"
 
 #include <gtest/gtest.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -393,85 +393,49 @@ TEST_F (ChordFixture, TheChordAndModeAreSavedAndOlderStatesPlayMono)
 
 // An impulse with each chord into constrained resonators under a flat density curve, one chord a second: the
 // strongest peaks of each second lie on partials of that chord's notes, and every note owns one of the ten strongest.
-TEST (ChordTuningRender, TheStrongestPeaksLieOnTheChordsPartials)
+using ChordTuningRender = testing_support::ImpulseSecondsFixture;
+
+TEST_F (ChordTuningRender, TheStrongestPeaksLieOnTheChordsPartials)
 {
-    const juce::ScopedJuceInitialiser_GUI gui;
-    constexpr double fs = 48000.0;
-    constexpr int block = 512, segment = 48000, fftOrder = 16, fftSize = 1 << fftOrder;
-
-    CorvelProcessor processor;
-    const auto& params = processor.getParams();
-    processor.setPlayConfigDetails (2, 2, fs, block);
-    processor.prepareToPlay (fs, block);
-
-    for (const auto& [param, value] : {
-             std::pair { params.numModes, 1000.0 },
-             { params.relaxation, 0.0 },
-             { params.inharmonicity, 0.0 },
-             { params.masterDecay, 2.0 },
-             { params.lowpassFreq, 2000.0 },
-             { params.bypassDrySignal, 1.0 },
-         })
-        param->setValue (Param::fromEditor, nullptr, value);
-
+    set ({
+        { params.numModes, 1000.0 },
+        { params.relaxation, 0.0 },
+        { params.inharmonicity, 0.0 },
+        { params.masterDecay, 2.0 },
+        { params.lowpassFreq, 2000.0 },
+        { params.bypassDrySignal, 1.0 },
+    });
     processor.setNoteTuningEnabled (true);
     processor.setNoteTuningMode (Mode::poly);
 
     const std::vector<std::vector<int>> chords = { { 48, 52, 55 }, { 45, 50, 54, 57 } };
-    juce::dsp::FFT fft (fftOrder);
-    juce::dsp::WindowingFunction<float> window (segment / 2, juce::dsp::WindowingFunction<float>::hann, false);
     const std::vector<int>* previous = nullptr;
 
     for (const auto& chord : chords)
     {
-        juce::AudioBuffer<float> output (2, segment);
+        juce::MidiBuffer events;
 
-        for (int start = 0; start < segment; start += block)
-        {
-            juce::MidiBuffer midi;
+        if (previous != nullptr)
+            for (const auto note : *previous)
+                events.addEvent (MidiMessage::noteOff (1, note), 3);
 
-            if (start == 0)
-            {
-                if (previous != nullptr)
-                    for (const auto note : *previous)
-                        midi.addEvent (MidiMessage::noteOff (1, note), 3);
+        for (const auto note : chord)
+            events.addEvent (MidiMessage::noteOn (1, note, 0.8f), impulseSample);
 
-                for (const auto note : chord)
-                    midi.addEvent (MidiMessage::noteOn (1, note, 0.8f), 17);
-            }
-
-            juce::AudioBuffer<float> buffer (2, block);
-            buffer.clear();
-
-            if (start == 0)
-                for (int ch = 0; ch < 2; ++ch)
-                    buffer.setSample (ch, 17, 0.5f);
-
-            processor.processBlock (buffer, midi);
-            output.copyFrom (0, start, buffer, 0, 0, block);
-        }
-
+        const auto output = renderSecond (events);
         previous = &chord;
         ASSERT_EQ (notesOf (processor.getTuningChord()), chord);
 
-        // Half a second of the ringing, its spectrum in bins of 0.73 Hz; peaks are local maxima read between bins.
-        std::vector<float> data (2 * fftSize, 0.0f);
-        std::copy_n (output.getReadPointer (0, block), segment / 2, data.begin());
-        window.multiplyWithWindowingTable (data.data(), static_cast<size_t> (segment / 2));
-        fft.performFrequencyOnlyForwardTransform (data.data());
-
-        const auto binHz = fs / fftSize;
+        // Peaks are local maxima of the ringing's spectrum, read between bins.
+        const auto data = spectrumOfRinging (output);
         std::vector<std::pair<float, double>> peaks; // magnitude, Hz
 
         for (auto i = static_cast<int> (60.0 / binHz); i < static_cast<int> (1800.0 / binHz); ++i)
         {
             const auto m = data[size_t (i)];
 
-            if (! (m > data[size_t (i - 1)] && m >= data[size_t (i + 1)] && m > data[size_t (i - 2)] && m >= data[size_t (i + 2)]))
-                continue;
-
-            const auto a = std::log (data[size_t (i - 1)]), b = std::log (m), c = std::log (data[size_t (i + 1)]);
-            peaks.emplace_back (m, (i + 0.5 * (a - c) / (a - 2 * b + c)) * binHz);
+            if (m > data[size_t (i - 1)] && m >= data[size_t (i + 1)] && m > data[size_t (i - 2)] && m >= data[size_t (i + 2)])
+                peaks.emplace_back (m, peakHz (data, i));
         }
 
         std::sort (peaks.begin(), peaks.end(), [] (auto& x, auto& y) { return x.first > y.first; });

@@ -1,8 +1,8 @@
 #include "processor/CorvelProcessor.h"
+#include "support/ImpulseSeconds.h"
 #include "support/MidiBlocks.h"
 
 #include <gtest/gtest.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
 
@@ -209,74 +209,39 @@ TEST_F (NoteTuningFixture, TheSettingIsSavedWithTheInstanceAndOlderStatesLoadAsO
 
 // An impulse with each note into a few constrained resonators, one note a second: the strongest peak of each second
 // sits on a partial of the note played then, and not on one of the note before.
-TEST (NoteTuningRender, EachNoteMovesTheSpectralPeakToItsPartials)
+using NoteTuningRender = testing_support::ImpulseSecondsFixture;
+
+TEST_F (NoteTuningRender, EachNoteMovesTheSpectralPeakToItsPartials)
 {
-    const juce::ScopedJuceInitialiser_GUI gui;
-    constexpr double fs = 48000.0;
-    constexpr int block = 512, segment = 48000, fftOrder = 16, fftSize = 1 << fftOrder;
-
-    CorvelProcessor processor;
-    const auto& params = processor.getParams();
-    processor.setPlayConfigDetails (2, 2, fs, block);
-    processor.prepareToPlay (fs, block);
-
-    for (const auto& [param, value] : {
-             std::pair { params.numModes, 40.0 },
-             { params.constraintActive, 0.0 },
-             { params.relaxation, 0.0 },
-             { params.inharmonicity, 0.0 },
-             { params.masterDecay, 1.0 },
-             { params.lowpassFreq, 1000.0 },
-             { params.bypassDrySignal, 1.0 },
-         })
-        param->setValue (Param::fromEditor, nullptr, value);
-
+    set ({
+        { params.numModes, 40.0 },
+        { params.constraintActive, 0.0 },
+        { params.relaxation, 0.0 },
+        { params.inharmonicity, 0.0 },
+        { params.masterDecay, 1.0 },
+        { params.lowpassFreq, 1000.0 },
+        { params.bypassDrySignal, 1.0 },
+    });
     processor.setNoteTuningEnabled (true);
 
     const int notes[] = { 45, 49, 53, 50 }; // A2, C#3, F3, D3
-    juce::dsp::FFT fft (fftOrder);
-    juce::dsp::WindowingFunction<float> window (segment / 2, juce::dsp::WindowingFunction<float>::hann, false);
     double previous = 0.0;
 
     for (const auto note : notes)
     {
-        juce::AudioBuffer<float> output (2, segment);
+        juce::MidiBuffer events;
+        events.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), impulseSample);
 
-        for (int start = 0; start < segment; start += block)
-        {
-            juce::MidiBuffer midi;
-
-            if (start == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 17);
-
-            juce::AudioBuffer<float> buffer (2, block);
-
-            buffer.clear();
-
-            if (start == 0)
-                for (int ch = 0; ch < 2; ++ch)
-                    buffer.setSample (ch, 17, 0.5f);
-
-            processor.processBlock (buffer, midi);
-            output.copyFrom (0, start, buffer, 0, 0, block);
-        }
-
-        // Half a second of the ringing, its spectrum in bins of 0.73 Hz, the peak read between bins.
-        std::vector<float> data (2 * fftSize, 0.0f);
-        std::copy_n (output.getReadPointer (0, block), segment / 2, data.begin());
-        window.multiplyWithWindowingTable (data.data(), static_cast<size_t> (segment / 2));
-        fft.performFrequencyOnlyForwardTransform (data.data());
-
-        const auto binHz = fs / fftSize;
+        // The strongest peak of the ringing's spectrum, read between bins.
+        const auto data = spectrumOfRinging (renderSecond (events));
         const auto first = static_cast<int> (40.0 / binHz), last = static_cast<int> (2000.0 / binHz);
         const auto peak = static_cast<int> (std::max_element (data.begin() + first, data.begin() + last) - data.begin());
-        const auto a = std::log (data[size_t (peak - 1)]), b = std::log (data[size_t (peak)]), c = std::log (data[size_t (peak + 1)]);
-        const auto peakHz = (peak + 0.5 * (a - c) / (a - 2 * b + c)) * binHz;
+        const auto peakAt = peakHz (data, peak);
 
         const auto f0 = equalTempered (note);
-        const auto nearestPartialCents = [peakHz] (double fundamental) { return cents (peakHz, fundamental * std::max (1.0, std::round (peakHz / fundamental))); };
+        const auto nearestPartialCents = [peakAt] (double fundamental) { return cents (peakAt, fundamental * std::max (1.0, std::round (peakAt / fundamental))); };
 
-        SCOPED_TRACE ("note " + std::to_string (note) + ", peak " + std::to_string (peakHz) + " Hz");
+        SCOPED_TRACE ("note " + std::to_string (note) + ", peak " + std::to_string (peakAt) + " Hz");
         EXPECT_NEAR (processor.getParams().baseFreq->getValue(), f0, 0.01);
         // The constraint places resonators on density bins 2.4 cents wide; they were within 2.3 cents when written.
         EXPECT_LT (std::abs (nearestPartialCents (f0)), 4.0);

@@ -1,6 +1,6 @@
 #include "framework/utils/PlatformPaths.h"
 #include "processor/CorvelProcessor.h"
-#include "support/AllocationCounter.h"
+#include "support/AudioThreadCounts.h"
 #include "support/LockCounter.h"
 #include "support/MidiProgramsBank.h"
 
@@ -43,37 +43,25 @@ TEST (RealTimeSafety, ProcessingAndAutomationAllocateNothing)
     fill (false);
     processor.processBlock (buffer, midi);
 
-    // On a thread of its own, as a host's audio thread is.
-    std::size_t allocationCount = 0, lockCount = 0;
-    std::thread audio ([&] {
-        const testing_support::ScopedAllocationCounter allocations;
-        const testing_support::ScopedLockCounter locks;
+    const auto counts = testing_support::countOnAudioThread (40, [&] (int block) {
+        for (int index = 0; index < 15; ++index)
+            processor.setParameter (index, random.nextFloat());
 
-        for (int block = 0; block < 40; ++block)
-        {
-            for (int index = 0; index < 15; ++index)
-                processor.setParameter (index, random.nextFloat());
+        midi.clear();
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 7 + block % 2, block * 3 % 128), 0);
+        midi.addEvent (juce::MidiMessage::controllerEvent (2, 20, block % 128), 5);
+        midi.addEvent (juce::MidiMessage::programChange (1, block % 4), 9);
+        // Notes retune the constraint (and turn it back on after the automation turned it off), bends move it.
+        midi.addEvent (juce::MidiMessage::noteOn (1, 40 + block % 24, 0.8f), 11);
+        midi.addEvent (juce::MidiMessage::pitchWheel (1, block * 400 % 16384), 13);
+        midi.addEvent (juce::MidiMessage::noteOff (1, 40 + (block + 12) % 24), 15);
 
-            midi.clear();
-            midi.addEvent (juce::MidiMessage::controllerEvent (1, 7 + block % 2, block * 3 % 128), 0);
-            midi.addEvent (juce::MidiMessage::controllerEvent (2, 20, block % 128), 5);
-            midi.addEvent (juce::MidiMessage::programChange (1, block % 4), 9);
-            // Notes retune the constraint (and turn it back on after the automation turned it off), bends move it.
-            midi.addEvent (juce::MidiMessage::noteOn (1, 40 + block % 24, 0.8f), 11);
-            midi.addEvent (juce::MidiMessage::pitchWheel (1, block * 400 % 16384), 13);
-            midi.addEvent (juce::MidiMessage::noteOff (1, 40 + (block + 12) % 24), 15);
-
-            fill (block % 3 == 0);
-            processor.processBlock (buffer, midi);
-        }
-
-        allocationCount = allocations.count();
-        lockCount = locks.count();
+        fill (block % 3 == 0);
+        processor.processBlock (buffer, midi);
     });
-    audio.join();
 
-    EXPECT_EQ (allocationCount, 0u);
-    EXPECT_EQ (lockCount, 0u);
+    EXPECT_EQ (counts.allocations, 0u);
+    EXPECT_EQ (counts.locks, 0u);
 }
 
 // Chords on the audio thread: notes (eight and more), the pedal, bends, all-notes-off and host automation of the
@@ -96,43 +84,32 @@ TEST (RealTimeSafety, ChordsBendsPedalAndAutomationAllocateNothing)
     processor.processBlock (buffer, midi);
     const auto indexOf = [&] (skelda::Param* p) { return processor.getParamSet().indexOf (p); };
 
-    std::size_t allocationCount = 0, lockCount = 0;
-    std::thread audio ([&] {
-        const testing_support::ScopedAllocationCounter allocations;
-        const testing_support::ScopedLockCounter locks;
+    const auto counts = testing_support::countOnAudioThread (200, [&] (int block) {
+        processor.setParameter (indexOf (params.baseFreq), random.nextFloat());
+        processor.setParameter (indexOf (params.inharmonicity), random.nextFloat());
+        processor.setParameter (indexOf (params.relaxation), random.nextFloat());
 
-        for (int block = 0; block < 200; ++block)
-        {
-            processor.setParameter (indexOf (params.baseFreq), random.nextFloat());
-            processor.setParameter (indexOf (params.inharmonicity), random.nextFloat());
-            processor.setParameter (indexOf (params.relaxation), random.nextFloat());
+        midi.clear();
 
-            midi.clear();
+        for (int i = 0; i < 1 + block % 10; ++i)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 36 + (block * 5 + i * 7) % 48, 0.8f), i);
 
-            for (int i = 0; i < 1 + block % 10; ++i)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 36 + (block * 5 + i * 7) % 48, 0.8f), i);
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, block % 6 < 3 ? 127 : 0), 20);
+        midi.addEvent (juce::MidiMessage::noteOff (1, 36 + (block * 5) % 48), 30);
+        midi.addEvent (juce::MidiMessage::pitchWheel (1, block * 700 % 16384), 40);
 
-            midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, block % 6 < 3 ? 127 : 0), 20);
-            midi.addEvent (juce::MidiMessage::noteOff (1, 36 + (block * 5) % 48), 30);
-            midi.addEvent (juce::MidiMessage::pitchWheel (1, block * 700 % 16384), 40);
+        if (block % 25 == 12)
+            midi.addEvent (juce::MidiMessage::allNotesOff (1), 50);
 
-            if (block % 25 == 12)
-                midi.addEvent (juce::MidiMessage::allNotesOff (1), 50);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (ch, i, random.nextFloat() - 0.5f);
 
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample (ch, i, random.nextFloat() - 0.5f);
-
-            processor.processBlock (buffer, midi);
-        }
-
-        allocationCount = allocations.count();
-        lockCount = locks.count();
+        processor.processBlock (buffer, midi);
     });
-    audio.join();
 
-    EXPECT_EQ (allocationCount, 0u);
-    EXPECT_EQ (lockCount, 0u);
+    EXPECT_EQ (counts.allocations, 0u);
+    EXPECT_EQ (counts.locks, 0u);
     EXPECT_FALSE (processor.getTuningChord().isEmpty()) << "chords were played";
 }
 
@@ -185,58 +162,43 @@ TEST (RealTimeSafety, EveryStageOfTheBlockAllocatesNothing)
     const skelda::PluginProcessor::HostKind hosts[] = { skelda::PluginProcessor::HostKind::other,
                                                         skelda::PluginProcessor::HostKind::logic,
                                                         skelda::PluginProcessor::HostKind::abletonLive };
-    std::atomic<bool> audioDone { false };
-    std::size_t audioAllocations = 0, audioLocks = 0;
-
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-        midi.ensureSize (1024);
-        juce::Random random (11);
-
-        // The first block takes the start-up spectrum; it is counted like every other.
-        const testing_support::ScopedAllocationCounter allocations;
-        const testing_support::ScopedLockCounter locks;
-
-        for (int block = 0; block < 300; ++block)
-        {
-            processor.setHostKind (hosts[block / 100]);
-            // Playing on, a jump forward, a jump back, a loop back, and a tempo change with a jump.
-            const auto phase = block % 10;
-            playHead.time.store (phase == 3 ? playHead.time.load() + 480000 : phase == 6 ? 0
-                                                                                         : playHead.time.load() + blockSize);
-            playHead.looping.store (phase == 6 && block % 20 == 6);
-            playHead.bpm.store (phase == 3 && block % 20 == 3 ? 90.0 : 120.0);
-            playHead.playing.store (phase != 8);
-
-            // Host automation on the audio thread: counts, the filter switch (its fade), levels, the link.
-            processor.setParameter (indexOf (params.numModes), random.nextFloat());
-            processor.setParameter (indexOf (params.bypassFilter), block % 7 < 3 ? 1.0f : 0.0f);
-            processor.setParameter (indexOf (params.hipassFreq), random.nextFloat());
-            processor.setParameter (indexOf (params.dryWetLink), block % 50 < 25 ? 1.0f : 0.0f);
-            processor.setParameter (indexOf (params.wet), random.nextFloat());
-
-            midi.clear();
-            midi.addEvent (juce::MidiMessage::controllerEvent (1, 7 + block % 3, block * 5 % 128), 0);
-            midi.addEvent (juce::MidiMessage::controllerEvent (2, 20 + block % 4, block % 128), 3);
-            midi.addEvent (juce::MidiMessage::programChange (1, block % 8), 9);
-
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample (ch, i, block % 5 == 0 ? 0.0f : random.nextFloat() - 0.5f);
-
-            processor.processBlock (buffer, midi);
-        }
-
-        audioAllocations = allocations.count();
-        audioLocks = locks.count();
-        audioDone.store (true);
-    });
-
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (1024);
+    juce::Random random (11);
     auto& density = processor.getSpectrumBuilder().getDensityFunction();
 
-    for (int round = 0; ! audioDone.load(); ++round)
-    {
+    // The first block takes the start-up spectrum; it is counted like every other.
+    const auto processBlock = [&] (int block) {
+        processor.setHostKind (hosts[block / 100]);
+        // Playing on, a jump forward, a jump back, a loop back, and a tempo change with a jump.
+        const auto phase = block % 10;
+        playHead.time.store (phase == 3 ? playHead.time.load() + 480000 : phase == 6 ? 0
+                                                                                     : playHead.time.load() + blockSize);
+        playHead.looping.store (phase == 6 && block % 20 == 6);
+        playHead.bpm.store (phase == 3 && block % 20 == 3 ? 90.0 : 120.0);
+        playHead.playing.store (phase != 8);
+
+        // Host automation on the audio thread: counts, the filter switch (its fade), levels, the link.
+        processor.setParameter (indexOf (params.numModes), random.nextFloat());
+        processor.setParameter (indexOf (params.bypassFilter), block % 7 < 3 ? 1.0f : 0.0f);
+        processor.setParameter (indexOf (params.hipassFreq), random.nextFloat());
+        processor.setParameter (indexOf (params.dryWetLink), block % 50 < 25 ? 1.0f : 0.0f);
+        processor.setParameter (indexOf (params.wet), random.nextFloat());
+
+        midi.clear();
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 7 + block % 3, block * 5 % 128), 0);
+        midi.addEvent (juce::MidiMessage::controllerEvent (2, 20 + block % 4, block % 128), 3);
+        midi.addEvent (juce::MidiMessage::programChange (1, block % 8), 9);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (ch, i, block % 5 == 0 ? 0.0f : random.nextFloat() - 0.5f);
+
+        processor.processBlock (buffer, midi);
+    };
+
+    const auto editOnMessageThread = [&] (int round) {
         density.setPointY (0, float (round % 10) / 10.0f, &processor.getUndoManager());
         processor.getMidiMapper().handlePendingLearns();
         processor.flushDeferredRelays();
@@ -252,16 +214,16 @@ TEST (RealTimeSafety, EveryStageOfTheBlockAllocatesNothing)
             processor.getPresetManager().loadPresetFile (processor.getPresetManager().getUserRoot().getChildFile ("Bank/Saved.nvpreset"), &processor.getUndoManager());
 
         juce::Thread::sleep (1);
-    }
+    };
 
-    audio.join();
+    const auto counts = testing_support::countOnAudioThread (300, processBlock, editOnMessageThread);
     processor.endMidiLearn();
     processor.setPlayHead (nullptr);
     processor.getPresetManager().getUserRoot().getChildFile ("MIDI Programs").deleteRecursively();
 
     EXPECT_GT (processor.getPresetManager().getRecentPresets().size(), 0) << "program changes and loads ran";
-    EXPECT_EQ (audioAllocations, 0u);
-    EXPECT_EQ (audioLocks, 0u);
+    EXPECT_EQ (counts.allocations, 0u);
+    EXPECT_EQ (counts.locks, 0u);
 }
 
 TEST (RealTimeSafety, TheLockCounterSeesLocksOnItsOwnThreadOnly)

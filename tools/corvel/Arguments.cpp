@@ -3,6 +3,8 @@
 #include "corvel/NameMatch.h"
 #include "framework/utils/Numbers.h"
 
+#include <cmath>
+
 namespace nv::corvel::cli
 {
     juce::String Arguments::get (const juce::String& option, const juce::String& fallback) const
@@ -15,6 +17,21 @@ namespace nv::corvel::cli
     {
         const auto it = values.find (option);
         return it == values.end() ? juce::StringArray() : it->second;
+    }
+
+    juce::Result Arguments::getWholeNumber (const juce::String& option, const juce::String& units, int lowest, int highest, int& value) const
+    {
+        if (! has (option))
+            return juce::Result::ok();
+
+        double number = 0.0;
+
+        if (! parseNumber (get (option), number) || number != std::floor (number) || number < lowest || number > highest)
+            return juce::Result::fail (option + " takes a whole number of " + units + " from " + juce::String (lowest) + " to " + juce::String (highest)
+                                       + ", not " + get (option));
+
+        value = (int) number;
+        return juce::Result::ok();
     }
 
     juce::Result Arguments::parse (const juce::StringArray& words, const juce::StringArray& valueOptions,

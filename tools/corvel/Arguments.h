@@ -18,6 +18,9 @@ namespace nv::corvel::cli
         juce::String get (const juce::String& option, const juce::String& fallback = {}) const;
         /** Every value of a repeatable option, in the order given. */
         juce::StringArray getAll (const juce::String& option) const;
+        /** An option's value as a whole number from lowest to highest, left alone when the option is absent; the
+            refusal reads "OPTION takes a whole number of UNITS from LOWEST to HIGHEST, not VALUE". */
+        juce::Result getWholeNumber (const juce::String& option, const juce::String& units, int lowest, int highest, int& value) const;
 
         /** Splits words by the options a command knows; "--name value" and "--name=value" both work,
             and "-" is a positional word (standard output). */

@@ -138,45 +138,175 @@ namespace nv::corvel::cli
             std::cout << "  median difference " << fixed (100.0 * figures.medianDecayDifference, 1) << " %\n"
                       << "wrote " << output.getFullPathName() << std::endl;
         }
+
+        /** The preset the fit writes, and the modes' table and the spectra's picture, none unless asked for. */
+        struct FitOutputs
+        {
+            juce::File preset, csv, png;
+        };
+
+        /** The recording against the written preset's own impulse response, both from the recording's onset. */
+        struct Comparison
+        {
+            juce::AudioBuffer<float> original, response;
+            FitFigures figures;
+        };
+
+        // Each step returns an exit status, success to go on, and prints its refusal where it finds it; the steps run
+        // in a fixed order, so a command line with several mistakes always names the same one first.
+
+        int parseFitArguments (const juce::StringArray& words, Arguments& args, RecordingFit::Options& options)
+        {
+            if (auto parsed = Arguments::parse (words, { "--name", "--count", "--modes-csv", "--png" }, { "--json" }, args); parsed.failed())
+                return fail (parsed.getErrorMessage(), usageError);
+
+            if (args.positional.size() != 2)
+                return fail ("fit takes RECORDING OUT.nvpreset (or a folder for OUT)", usageError);
+
+            if (auto r = args.getWholeNumber ("--count", "resonators", 10, maxResonatorCount, options.resonatorCount); r.failed())
+                return fail (r.getErrorMessage());
+
+            return success;
+        }
+
+        int openRecording (const juce::String& input, const juce::File& cwd, std::unique_ptr<SignalSource>& source)
+        {
+            if (auto r = SignalSource::open (input, cwd, 48000.0, source); r.failed())
+                return fail (r.getErrorMessage());
+
+            if (source->isGenerated())
+                return fail ("fit reads a recording, not a generated signal: give a WAV, AIFF or FLAC file");
+
+            const auto seconds = (double) source->getLength() / source->getSampleRate();
+
+            if (seconds > RecordingFit::maximumSeconds)
+                return fail (source->getFile().getFileName() + " is too long to fit (" + juce::String (seconds, 1) + " s; at most "
+                             + juce::String (RecordingFit::maximumSeconds, 0) + " s)");
+
+            return success;
+        }
+
+        /** Checked before the analysis, which takes a while; given a folder, the preset file takes the preset's name. */
+        int chooseOutputs (const Arguments& args, const juce::File& cwd, const juce::String& name, const juce::String& extension, FitOutputs& outputs)
+        {
+            auto output = cwd.getChildFile (args.positional[1]);
+
+            if (output.isDirectory())
+                output = output.getChildFile (name + extension);
+
+            if (! output.hasFileExtension (extension))
+                return fail ("the output " + output.getFullPathName() + " must end in " + extension + ", or be a folder");
+
+            if (! output.getParentDirectory().isDirectory())
+                return fail ("the output folder " + output.getParentDirectory().getFullPathName() + " does not exist");
+
+            const auto csv = args.has ("--modes-csv") ? cwd.getChildFile (args.get ("--modes-csv")) : juce::File();
+
+            if (csv != juce::File() && (csv.isDirectory() || ! csv.getParentDirectory().isDirectory()))
+                return fail ("cannot write the modes to " + csv.getFullPathName());
+
+            const auto png = args.has ("--png") ? cwd.getChildFile (args.get ("--png")) : juce::File();
+
+            if (png != juce::File() && (! png.hasFileExtension ("png") || png.isDirectory() || ! png.getParentDirectory().isDirectory()))
+                return fail ("--png needs a file ending in .png in an existing folder, not " + png.getFullPathName());
+
+            outputs = { output, csv, png };
+            return success;
+        }
+
+        /** Read whole as the analysis wants it: at most a few times the samples it looks at after the onset. */
+        juce::AudioBuffer<float> readRecording (SignalSource& source)
+        {
+            const auto length = (int) juce::jmin (source.getLength(), (juce::int64) ModeFinder::maximumAnalysedSamples * 4);
+            juce::AudioBuffer<float> recording (source.getNumChannels(), juce::jmax (0, length));
+            recording.clear();
+
+            if (length > 0)
+                source.read (recording.getArrayOfWritePointers(), 0, length);
+
+            return recording;
+        }
+
+        int fitRecording (const juce::AudioBuffer<float>& recording, double rate, const RecordingFit::Options& options, const juce::File& file, FittedSound& fit)
+        {
+            if (auto r = RecordingFit::analyse (recording, rate, options, fit, &cancellationFlag()); r.failed())
+            {
+                if (cancellationFlag().load())
+                    return fail ("interrupted; nothing was written", interrupted);
+
+                return fail ("cannot fit " + file.getFileName() + ": " + r.getErrorMessage());
+            }
+
+            return success;
+        }
+
+        /** The fit over the init preset, written; the modes' table first, and removed again if the preset fails. */
+        int writeFit (CorvelProcessor& processor, const FittedSound& fit, const FitOutputs& outputs)
+        {
+            resetToInit (processor);
+            RecordingFit::apply (fit, processor);
+            processor.getPresetManager().setDescription ("Fitted to the recording " + fit.name);
+
+            if (outputs.csv != juce::File() && ! outputs.csv.replaceWithText (modesCsv (fit.modes)))
+                return fail ("cannot write the modes to " + outputs.csv.getFullPathName());
+
+            if (auto written = processor.getPresetManager().writePresetFile (outputs.preset); written.failed())
+            {
+                if (outputs.csv != juce::File())
+                    outputs.csv.deleteFile();
+
+                return fail (written.getErrorMessage());
+            }
+
+            return success;
+        }
+
+        /** The preset as written, read back into a processor of its own, so the figures show what a user will load. */
+        Comparison compareWithPreset (const juce::AudioBuffer<float>& recording, double rate, const juce::File& preset)
+        {
+            const auto onset = ModeFinder::findOnset (recording);
+            const auto compared = juce::jmin (FitFigures::maximumSamples, recording.getNumSamples() - onset);
+            juce::AudioBuffer<float> original (recording.getNumChannels(), compared);
+
+            for (int ch = 0; ch < recording.getNumChannels(); ++ch)
+                original.copyFrom (ch, 0, recording, ch, onset, compared);
+
+            auto check = std::make_unique<CorvelProcessor>();
+
+            if (const auto xml = skelda::parseXmlFile (preset))
+                check->getPresetManager().loadFromXml (*xml, {});
+
+            auto response = FitFigures::renderImpulseResponse (*check, rate, compared);
+            auto figures = FitFigures::compare (original, response, rate);
+            return { std::move (original), std::move (response), std::move (figures) };
+        }
+
+        int drawComparison (const Comparison& comparison, double rate, const juce::File& recordingFile, const juce::File& png)
+        {
+            const auto image = drawSpectraCompared ({ comparison.original, rate, "recording" }, { comparison.response, rate, "Corvel, fitted" }, 1200, 600,
+                                                    "Spectrum of " + recordingFile.getFileName() + " and of the fitted preset's impulse response");
+            juce::MemoryOutputStream encoded;
+
+            if (! juce::PNGImageFormat().writeImageToStream (image, encoded) || ! png.replaceWithData (encoded.getData(), encoded.getDataSize()))
+                return fail ("cannot write " + png.getFullPathName());
+
+            return success;
+        }
     } // namespace
 
     int runFit (const juce::StringArray& words)
     {
         Arguments args;
-
-        if (auto parsed = Arguments::parse (words, { "--name", "--count", "--modes-csv", "--png" }, { "--json" }, args); parsed.failed())
-            return fail (parsed.getErrorMessage(), usageError);
-
-        if (args.positional.size() != 2)
-            return fail ("fit takes RECORDING OUT.nvpreset (or a folder for OUT)", usageError);
-
-        const auto cwd = juce::File::getCurrentWorkingDirectory();
         RecordingFit::Options options;
 
-        if (args.has ("--count"))
-        {
-            double count = 0.0;
+        if (auto status = parseFitArguments (words, args, options); status != success)
+            return status;
 
-            if (! parseNumber (args.get ("--count"), count) || count != std::floor (count) || count < 10 || count > maxResonatorCount)
-                return fail ("--count takes a whole number of resonators from 10 to " + juce::String (maxResonatorCount) + ", not " + args.get ("--count"));
-
-            options.resonatorCount = (int) count;
-        }
-
+        const auto cwd = juce::File::getCurrentWorkingDirectory();
         std::unique_ptr<SignalSource> source;
 
-        if (auto r = SignalSource::open (args.positional[0], cwd, 48000.0, source); r.failed())
-            return fail (r.getErrorMessage());
-
-        if (source->isGenerated())
-            return fail ("fit reads a recording, not a generated signal: give a WAV, AIFF or FLAC file");
-
-        const auto rate = source->getSampleRate();
-        const auto seconds = (double) source->getLength() / rate;
-
-        if (seconds > RecordingFit::maximumSeconds)
-            return fail (source->getFile().getFileName() + " is too long to fit (" + juce::String (seconds, 1) + " s; at most "
-                         + juce::String (RecordingFit::maximumSeconds, 0) + " s)");
+        if (auto status = openRecording (args.positional[0], cwd, source); status != success)
+            return status;
 
         const auto name = args.get ("--name", source->getStem());
 
@@ -184,92 +314,32 @@ namespace nv::corvel::cli
             return fail ("the preset name " + name + " is refused: " + checked.getErrorMessage());
 
         auto processor = std::make_unique<CorvelProcessor>();
-        const auto extension = processor->getPresetManager().getExtension();
-        auto output = cwd.getChildFile (args.positional[1]);
+        FitOutputs outputs;
 
-        if (output.isDirectory())
-            output = output.getChildFile (name + extension);
+        if (auto status = chooseOutputs (args, cwd, name, processor->getPresetManager().getExtension(), outputs); status != success)
+            return status;
 
-        if (! output.hasFileExtension (extension))
-            return fail ("the output " + output.getFullPathName() + " must end in " + extension + ", or be a folder");
-
-        if (! output.getParentDirectory().isDirectory())
-            return fail ("the output folder " + output.getParentDirectory().getFullPathName() + " does not exist");
-
-        const auto csv = args.has ("--modes-csv") ? cwd.getChildFile (args.get ("--modes-csv")) : juce::File();
-
-        if (csv != juce::File() && (csv.isDirectory() || ! csv.getParentDirectory().isDirectory()))
-            return fail ("cannot write the modes to " + csv.getFullPathName());
-
-        const auto png = args.has ("--png") ? cwd.getChildFile (args.get ("--png")) : juce::File();
-
-        if (png != juce::File() && (! png.hasFileExtension ("png") || png.isDirectory() || ! png.getParentDirectory().isDirectory()))
-            return fail ("--png needs a file ending in .png in an existing folder, not " + png.getFullPathName());
-
-        // Read whole as the analysis wants it: at most a few times the samples it looks at after the onset.
-        const auto length = (int) juce::jmin (source->getLength(), (juce::int64) ModeFinder::maximumAnalysedSamples * 4);
-        juce::AudioBuffer<float> recording (source->getNumChannels(), juce::jmax (0, length));
-        recording.clear();
-
-        if (length > 0)
-            source->read (recording.getArrayOfWritePointers(), 0, length);
-
+        const auto rate = source->getSampleRate();
+        const auto recording = readRecording (*source);
         FittedSound fit;
         fit.name = name;
 
-        if (auto r = RecordingFit::analyse (recording, rate, options, fit, &cancellationFlag()); r.failed())
-        {
-            if (cancellationFlag().load())
-                return fail ("interrupted; nothing was written", interrupted);
+        if (auto status = fitRecording (recording, rate, options, source->getFile(), fit); status != success)
+            return status;
 
-            return fail ("cannot fit " + source->getFile().getFileName() + ": " + r.getErrorMessage());
-        }
+        if (auto status = writeFit (*processor, fit, outputs); status != success)
+            return status;
 
-        resetToInit (*processor);
-        RecordingFit::apply (fit, *processor);
-        processor->getPresetManager().setDescription ("Fitted to the recording " + name);
+        const auto comparison = compareWithPreset (recording, rate, outputs.preset);
 
-        if (csv != juce::File() && ! csv.replaceWithText (modesCsv (fit.modes)))
-            return fail ("cannot write the modes to " + csv.getFullPathName());
-
-        if (auto written = processor->getPresetManager().writePresetFile (output); written.failed())
-        {
-            if (csv != juce::File())
-                csv.deleteFile();
-
-            return fail (written.getErrorMessage());
-        }
-
-        // The figures compare the recording from its onset with the written preset's own impulse response.
-        const auto onset = ModeFinder::findOnset (recording);
-        const auto compared = juce::jmin (FitFigures::maximumSamples, recording.getNumSamples() - onset);
-        juce::AudioBuffer<float> original (recording.getNumChannels(), compared);
-
-        for (int ch = 0; ch < recording.getNumChannels(); ++ch)
-            original.copyFrom (ch, 0, recording, ch, onset, compared);
-
-        auto check = std::make_unique<CorvelProcessor>();
-
-        if (const auto xml = skelda::parseXmlFile (output))
-            check->getPresetManager().loadFromXml (*xml, {});
-
-        const auto response = FitFigures::renderImpulseResponse (*check, rate, compared);
-        const auto figures = FitFigures::compare (original, response, rate);
-
-        if (png != juce::File())
-        {
-            const auto image = drawSpectraCompared ({ original, rate, "recording" }, { response, rate, "Corvel, fitted" }, 1200, 600,
-                                                    "Spectrum of " + source->getFile().getFileName() + " and of the fitted preset's impulse response");
-            juce::MemoryOutputStream encoded;
-
-            if (! juce::PNGImageFormat().writeImageToStream (image, encoded) || ! png.replaceWithData (encoded.getData(), encoded.getDataSize()))
-                return fail ("cannot write " + png.getFullPathName());
-        }
+        if (outputs.png != juce::File())
+            if (auto status = drawComparison (comparison, rate, source->getFile(), outputs.png); status != success)
+                return status;
 
         if (args.has ("--json"))
-            std::cout << juce::JSON::toString (toJson (fit, figures, output)).toStdString() << std::endl;
+            std::cout << juce::JSON::toString (toJson (fit, comparison.figures, outputs.preset)).toStdString() << std::endl;
         else
-            printText (fit, figures, output);
+            printText (fit, comparison.figures, outputs.preset);
 
         return success;
     }

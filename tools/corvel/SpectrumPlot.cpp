@@ -53,34 +53,78 @@ namespace nv::corvel::cli
 
             return power;
         }
+
+        /** A picture's background, its plot area inside margins that scale with the font, the frequency grid labelled
+            along the bottom, the title and a legend above. */
+        class PlotFrame
+        {
+        public:
+            PlotFrame (int width, int height, float leftMarginInFonts)
+                : image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType()),
+                  g (image),
+                  fontHeight (juce::jlimit (10.0f, 18.0f, height / 40.0f)),
+                  plot (juce::Rectangle<float> (0.0f, 0.0f, float (width), float (height))
+                            .withTrimmedLeft (fontHeight * leftMarginInFonts)
+                            .withTrimmedRight (fontHeight * 1.5f)
+                            .withTrimmedTop (fontHeight * 3.0f)
+                            .withTrimmedBottom (fontHeight * 2.5f))
+            {
+                g.fillAll (background);
+                g.setFont (fontHeight);
+            }
+
+            /** Lines at 20, 50, 100, 200, 500 Hz and so on to 20 kHz, where xOf (hz) puts them. */
+            template <typename XOf>
+            void drawFrequencyGrid (XOf xOf)
+            {
+                for (const double decade : { 10.0, 100.0, 1000.0, 10000.0 })
+                    for (const double step : { 2.0, 5.0, 10.0 })
+                        if (const auto hz = decade * step; hz >= 20.0 && hz <= 20000.0)
+                        {
+                            const auto x = xOf (hz);
+                            g.setColour (grid);
+                            g.drawVerticalLine (juce::roundToInt (x), plot.getY(), plot.getBottom());
+                            g.setColour (label);
+                            g.drawText (frequencyLabel (hz), juce::Rectangle<float> (x - 30.0f, plot.getBottom() + 4.0f, 60.0f, fontHeight * 1.5f), juce::Justification::centredTop);
+                        }
+            }
+
+            /** The title on the left; on the right, the entries side by side in a legend so many fonts wide. */
+            void drawTitleAndLegend (const juce::String& title, float legendWidthInFonts, std::initializer_list<std::pair<juce::String, juce::Colour>> entries)
+            {
+                g.setColour (label);
+                g.drawText (title, juce::Rectangle<float> (plot.getX(), 0.0f, plot.getWidth(), fontHeight * 2.6f), juce::Justification::centredLeft);
+
+                auto legend = juce::Rectangle<float> (plot.getRight() - fontHeight * legendWidthInFonts, 0.0f, fontHeight * legendWidthInFonts, fontHeight * 2.6f);
+                const auto entryWidth = legend.getWidth() / float (entries.size());
+
+                for (const auto& [text, colour] : entries)
+                {
+                    auto entry = legend.removeFromLeft (entryWidth);
+                    g.setColour (colour);
+                    g.fillRect (entry.removeFromLeft (fontHeight).withSizeKeepingCentre (fontHeight * 0.8f, 3.0f));
+                    g.setColour (label);
+                    g.drawText (text, entry.withTrimmedLeft (4.0f), juce::Justification::centredLeft);
+                }
+            }
+
+            juce::Image image;
+            juce::Graphics g;
+            const float fontHeight;
+            const juce::Rectangle<float> plot;
+        };
     }
 
     juce::Image drawSpectraCompared (const PlottedSound& first, const PlottedSound& second, int width, int height, const juce::String& title)
     {
-        juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        g.fillAll (background);
-
-        const auto fontHeight = juce::jlimit (10.0f, 18.0f, height / 40.0f);
-        const auto plot = juce::Rectangle<float> (0.0f, 0.0f, float (width), float (height))
-                              .withTrimmedLeft (fontHeight * 4.0f)
-                              .withTrimmedRight (fontHeight * 1.5f)
-                              .withTrimmedTop (fontHeight * 3.0f)
-                              .withTrimmedBottom (fontHeight * 2.5f);
+        PlotFrame frame (width, height, 4.0f);
+        auto& g = frame.g;
+        const auto& plot = frame.plot;
+        const auto fontHeight = frame.fontHeight;
         const auto octaves = std::log2 (20000.0 / lowestBand);
         const auto xOf = [&] (double hz) { return plot.getX() + float (std::log2 (hz / lowestBand) / octaves) * plot.getWidth(); };
         const auto yOf = [&] (double db) { return plot.getY() + float (db / floorDb) * plot.getHeight(); };
-        g.setFont (fontHeight);
-
-        for (const double decade : { 10.0, 100.0, 1000.0, 10000.0 })
-            for (const double step : { 2.0, 5.0, 10.0 })
-                if (const auto hz = decade * step; hz >= 20.0 && hz <= 20000.0)
-                {
-                    g.setColour (grid);
-                    g.drawVerticalLine (juce::roundToInt (xOf (hz)), plot.getY(), plot.getBottom());
-                    g.setColour (label);
-                    g.drawText (frequencyLabel (hz), juce::Rectangle<float> (xOf (hz) - 30.0f, plot.getBottom() + 4.0f, 60.0f, fontHeight * 1.5f), juce::Justification::centredTop);
-                }
+        frame.drawFrequencyGrid (xOf);
 
         for (double db = 0.0; db >= floorDb; db -= 12.0)
         {
@@ -107,50 +151,19 @@ namespace nv::corvel::cli
             g.strokePath (path, juce::PathStrokeType (1.5f));
         }
 
-        g.setColour (label);
-        g.drawText (title, juce::Rectangle<float> (plot.getX(), 0.0f, plot.getWidth(), fontHeight * 2.6f), juce::Justification::centredLeft);
-        auto legend = juce::Rectangle<float> (plot.getRight() - fontHeight * 20.0f, 0.0f, fontHeight * 20.0f, fontHeight * 2.6f);
-
-        for (const auto& [sound, colour] : sounds)
-        {
-            auto entry = legend.removeFromLeft (legend.getWidth() / (sound == &first ? 2.0f : 1.0f));
-            g.setColour (colour);
-            g.fillRect (entry.removeFromLeft (fontHeight).withSizeKeepingCentre (fontHeight * 0.8f, 3.0f));
-            g.setColour (label);
-            g.drawText (sound->name, entry.withTrimmedLeft (4.0f), juce::Justification::centredLeft);
-        }
-
-        return image;
+        frame.drawTitleAndLegend (title, 20.0f, { { first.name, densityColour }, { second.name, bar } });
+        return frame.image;
     }
 
     juce::Image drawSpectrum (CorvelProcessor& processor, const nv::corvel::Spectrum& spectrum, int width, int height, const juce::String& title)
     {
-        juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        g.fillAll (background);
-
-        const auto fontHeight = juce::jlimit (10.0f, 18.0f, height / 40.0f);
-        const auto plot = juce::Rectangle<float> (0.0f, 0.0f, float (width), float (height))
-                              .withTrimmedLeft (fontHeight * 3.0f)
-                              .withTrimmedRight (fontHeight * 1.5f)
-                              .withTrimmedTop (fontHeight * 3.0f)
-                              .withTrimmedBottom (fontHeight * 2.5f);
+        PlotFrame frame (width, height, 3.0f);
+        auto& g = frame.g;
+        const auto& plot = frame.plot;
         const auto logRange = std::log (double (CorvelSpectrumBuilder::maximumFrequency / CorvelSpectrumBuilder::minimumFrequency));
         const auto xOf = [&] (double hz) { return plot.getX() + float (std::log (hz / CorvelSpectrumBuilder::minimumFrequency) / logRange) * plot.getWidth(); };
         const auto yOf = [&] (double normalised) { return plot.getBottom() - float (normalised) * plot.getHeight(); };
-
-        g.setFont (fontHeight);
-
-        for (const double decade : { 10.0, 100.0, 1000.0, 10000.0 })
-            for (const double step : { 2.0, 5.0, 10.0 })
-                if (const auto hz = decade * step; hz >= 20.0 && hz <= 20000.0)
-                {
-                    const auto x = xOf (hz);
-                    g.setColour (grid);
-                    g.drawVerticalLine (juce::roundToInt (x), plot.getY(), plot.getBottom());
-                    g.setColour (label);
-                    g.drawText (frequencyLabel (hz), juce::Rectangle<float> (x - 30.0f, plot.getBottom() + 4.0f, 60.0f, fontHeight * 1.5f), juce::Justification::centredTop);
-                }
+        frame.drawFrequencyGrid (xOf);
 
         for (const double level : { 0.0, 0.25, 0.5, 0.75, 1.0 })
         {
@@ -194,23 +207,7 @@ namespace nv::corvel::cli
             g.strokePath (path, juce::PathStrokeType (2.0f));
         }
 
-        g.setColour (label);
-        g.drawText (title, juce::Rectangle<float> (plot.getX(), 0.0f, plot.getWidth(), fontHeight * 2.6f), juce::Justification::centredLeft);
-
-        auto legend = juce::Rectangle<float> (plot.getRight() - fontHeight * 30.0f, 0.0f, fontHeight * 30.0f, fontHeight * 2.6f);
-        const std::pair<const char*, juce::Colour> entries[] = { { "density", densityColour }, { "decay", decayColour }, { "amplitude", amplitudeColour }, { "resonators", bar } };
-
-        const auto entryWidth = legend.getWidth() / 4.0f;
-
-        for (const auto& [text, colour] : entries)
-        {
-            auto entry = legend.removeFromLeft (entryWidth);
-            g.setColour (colour);
-            g.fillRect (entry.removeFromLeft (fontHeight).withSizeKeepingCentre (fontHeight * 0.8f, 3.0f));
-            g.setColour (label);
-            g.drawText (text, entry.withTrimmedLeft (4.0f), juce::Justification::centredLeft);
-        }
-
-        return image;
+        frame.drawTitleAndLegend (title, 30.0f, { { "density", densityColour }, { "decay", decayColour }, { "amplitude", amplitudeColour }, { "resonators", bar } });
+        return frame.image;
     }
 }
