@@ -185,6 +185,14 @@ namespace nv::corvel::cli
             {
             }
 
+            ~RenderQueue()
+            {
+                // A render that failed to start leaves the others running: they end before their processors go.
+                for (auto& r : running)
+                    if (r->worker.joinable())
+                        r->worker.join();
+            }
+
             int run()
             {
                 while (next < plan.sources.size() || ! running.empty())

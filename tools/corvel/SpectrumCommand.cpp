@@ -85,65 +85,66 @@ namespace nv::corvel::cli
 
             return juce::Result::ok();
         }
-    }
 
-    int runSpectrum (const juce::StringArray& words)
-    {
-        juce::StringArray valueOptions { "--sample-rate", "--csv", "--png", "--size", "--chord" };
-        valueOptions.addArray (ProcessorSetup::valueOptions);
-        Arguments args;
+        /** What the command was asked for, checked. */
+        struct SpectrumRequest
+        {
+            ProcessorSetup setup;
+            double sampleRate = 48000.0;
+            int width = 0, height = 0;
+            juce::File output;
+            bool csv = false, toStandardOutput = false;
+            juce::Array<int> chord;
+        };
 
-        if (auto r = Arguments::parse (words, valueOptions, {}, args); r.failed())
-            return fail (r.getErrorMessage(), usageError);
+        int parseSpectrumRequest (const juce::StringArray& words, SpectrumRequest& request)
+        {
+            juce::StringArray valueOptions { "--sample-rate", "--csv", "--png", "--size", "--chord" };
+            valueOptions.addArray (ProcessorSetup::valueOptions);
+            Arguments args;
 
-        if (! args.positional.isEmpty() || args.has ("--csv") == args.has ("--png"))
-            return fail ("spectrum takes --csv FILE (or -) or --png FILE", usageError);
-
-        const auto cwd = juce::File::getCurrentWorkingDirectory();
-        ProcessorSetup setup;
-
-        if (auto r = ProcessorSetup::fromArguments (args, cwd, setup); r.failed())
-            return fail (r.getErrorMessage(), usageError);
-
-        double sampleRate = 48000.0;
-
-        if (args.has ("--sample-rate") && (! parseNumber (args.get ("--sample-rate"), sampleRate) || sampleRate < SignalSource::minimumSampleRate || sampleRate > SignalSource::maximumSampleRate))
-            return fail ("--sample-rate takes 8000 to 384000 Hz, not " + args.get ("--sample-rate"));
-
-        const auto sizeText = args.get ("--size", "1200x600");
-        const auto width = sizeText.upToFirstOccurrenceOf ("x", false, true).getIntValue();
-        const auto height = sizeText.fromFirstOccurrenceOf ("x", false, true).getIntValue();
-
-        if (! sizeText.containsOnly ("0123456789xX") || width < 200 || height < 120 || width > 8000 || height > 8000)
-            return fail ("--size takes WIDTHxHEIGHT from 200x120 to 8000x8000 pixels, not " + sizeText);
-
-        const bool toStandardOutput = args.get ("--csv") == "-";
-        const auto output = cwd.getChildFile (args.has ("--csv") ? args.get ("--csv") : args.get ("--png"));
-
-        if (! toStandardOutput)
-            if (auto r = checkOutput (output); r.failed())
-                return fail (r.getErrorMessage());
-
-        if (args.has ("--png") && ! output.hasFileExtension ("png"))
-            return fail ("--png needs a file ending in .png, not " + output.getFileName());
-
-        juce::Array<int> chord;
-
-        if (args.has ("--chord"))
-            if (auto r = parseChord (args.get ("--chord"), chord); r.failed())
+            if (auto r = Arguments::parse (words, valueOptions, {}, args); r.failed())
                 return fail (r.getErrorMessage(), usageError);
 
-        CorvelProcessor processor;
+            if (! args.positional.isEmpty() || args.has ("--csv") == args.has ("--png"))
+                return fail ("spectrum takes --csv FILE (or -) or --png FILE", usageError);
 
-        if (auto r = setup.applyTo (processor); r.failed())
-            return fail (r.getErrorMessage());
+            const auto cwd = juce::File::getCurrentWorkingDirectory();
 
-        processor.setPlayConfigDetails (2, 2, sampleRate, 512);
-        processor.prepareToPlay (sampleRate, 512);
+            if (auto r = ProcessorSetup::fromArguments (args, cwd, request.setup); r.failed())
+                return fail (r.getErrorMessage(), usageError);
 
-        if (! chord.isEmpty())
+            if (args.has ("--sample-rate") && (! parseNumber (args.get ("--sample-rate"), request.sampleRate) || request.sampleRate < SignalSource::minimumSampleRate || request.sampleRate > SignalSource::maximumSampleRate))
+                return fail ("--sample-rate takes 8000 to 384000 Hz, not " + args.get ("--sample-rate"));
+
+            const auto sizeText = args.get ("--size", "1200x600");
+            request.width = sizeText.upToFirstOccurrenceOf ("x", false, true).getIntValue();
+            request.height = sizeText.fromFirstOccurrenceOf ("x", false, true).getIntValue();
+
+            if (! sizeText.containsOnly ("0123456789xX") || request.width < 200 || request.height < 120 || request.width > 8000 || request.height > 8000)
+                return fail ("--size takes WIDTHxHEIGHT from 200x120 to 8000x8000 pixels, not " + sizeText);
+
+            request.csv = args.has ("--csv");
+            request.toStandardOutput = args.get ("--csv") == "-";
+            request.output = cwd.getChildFile (request.csv ? args.get ("--csv") : args.get ("--png"));
+
+            if (! request.toStandardOutput)
+                if (auto r = checkOutput (request.output); r.failed())
+                    return fail (r.getErrorMessage());
+
+            if (args.has ("--png") && ! request.output.hasFileExtension ("png"))
+                return fail ("--png needs a file ending in .png, not " + request.output.getFileName());
+
+            if (args.has ("--chord"))
+                if (auto r = parseChord (args.get ("--chord"), request.chord); r.failed())
+                    return fail (r.getErrorMessage(), usageError);
+
+            return success;
+        }
+
+        /** Held as a player would hold them, in Poly: every note adds its series, the lowest sets the base. */
+        void holdChord (CorvelProcessor& processor, const juce::Array<int>& chord)
         {
-            // Held as a player would hold them, in Poly: every note adds its series, the lowest sets the base.
             processor.setNoteTuningEnabled (true);
             processor.setNoteTuningMode (CorvelProcessor::NoteTuningMode::poly);
             juce::AudioBuffer<float> silence (2, 512);
@@ -156,9 +157,7 @@ namespace nv::corvel::cli
             processor.processBlock (silence, notes);
         }
 
-        const auto spectrum = processor.getSpectrumBuilder().getSpectrum();
-
-        if (args.has ("--csv"))
+        juce::String toCsv (const Spectrum& spectrum)
         {
             juce::String csv ("slot,frequency_hz,gain,decay_s\n");
 
@@ -168,28 +167,53 @@ namespace nv::corvel::cli
                 csv << k << "," << exact (spectrum.frequencies[slot]) << "," << exact (spectrum.gains[slot]) << "," << exact (spectrum.decayTimes[slot]) << "\n";
             }
 
-            if (toStandardOutput)
-            {
-                std::cout << csv << std::flush;
-                return success;
-            }
-
-            if (auto r = replaceFile (output, [&csv] (juce::OutputStream& s) { return s.writeText (csv, false, false, nullptr); }); r.failed())
-                return fail (r.getErrorMessage());
+            return csv;
         }
-        else
+
+        juce::Result writePicture (CorvelProcessor& processor, const Spectrum& spectrum, const SpectrumRequest& request)
         {
-            const auto title = (setup.preset.isNotEmpty() ? setup.preset : juce::String ("Corvel")) + ": " + juce::String (spectrum.resonatorCount)
-                               + " resonators at " + juce::String (sampleRate) + " Hz"
-                               + (chord.isEmpty() ? juce::String() : ", chord " + processor.getTuningChordNames());
-            const auto image = drawSpectrum (processor, spectrum, width, height, title);
+            const auto title = (request.setup.preset.isNotEmpty() ? request.setup.preset : juce::String ("Corvel")) + ": " + juce::String (spectrum.resonatorCount)
+                               + " resonators at " + juce::String (request.sampleRate) + " Hz"
+                               + (request.chord.isEmpty() ? juce::String() : ", chord " + processor.getTuningChordNames());
+            const auto image = drawSpectrum (processor, spectrum, request.width, request.height, title);
             juce::PNGImageFormat png;
+            return replaceFile (request.output, [&] (juce::OutputStream& s) { return png.writeImageToStream (image, s); });
+        }
+    }
 
-            if (auto r = replaceFile (output, [&] (juce::OutputStream& s) { return png.writeImageToStream (image, s); }); r.failed())
-                return fail (r.getErrorMessage());
+    int runSpectrum (const juce::StringArray& words)
+    {
+        SpectrumRequest request;
+
+        if (auto status = parseSpectrumRequest (words, request); status != success)
+            return status;
+
+        CorvelProcessor processor;
+
+        if (auto r = request.setup.applyTo (processor); r.failed())
+            return fail (r.getErrorMessage());
+
+        processor.setPlayConfigDetails (2, 2, request.sampleRate, 512);
+        processor.prepareToPlay (request.sampleRate, 512);
+
+        if (! request.chord.isEmpty())
+            holdChord (processor, request.chord);
+
+        const auto spectrum = processor.getSpectrumBuilder().getSpectrum();
+
+        if (request.toStandardOutput)
+        {
+            std::cout << toCsv (spectrum) << std::flush;
+            return success;
         }
 
-        std::cout << "wrote " << output.getFullPathName() << " (" << spectrum.resonatorCount << " resonators)" << std::endl;
+        const auto written = request.csv ? replaceFile (request.output, [csv = toCsv (spectrum)] (juce::OutputStream& s) { return s.writeText (csv, false, false, nullptr); })
+                                         : writePicture (processor, spectrum, request);
+
+        if (written.failed())
+            return fail (written.getErrorMessage());
+
+        std::cout << "wrote " << request.output.getFullPathName() << " (" << spectrum.resonatorCount << " resonators)" << std::endl;
         return success;
     }
 }
