@@ -8,6 +8,8 @@
 #include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 
+#include "Lv2EditorSize.h"
+
 #include <dlfcn.h>
 #include <link.h>
 
@@ -25,12 +27,21 @@ extern "C" LV2_SYMBOL_EXPORT bool corvel_lv2_owns_instance (LV2_Handle instance)
 
 namespace
 {
+    /** A UI this entry made: the descriptor whose code runs it and, for another copy's, its library; for its own,
+        its window and the host's resize request. */
+    struct Ui
+    {
+        const LV2UI_Descriptor* descriptor = nullptr;
+        void* library = nullptr;
+        void* widget = nullptr;
+        const LV2UI_Resize* hostResize = nullptr;
+    };
+
     struct Registry
     {
         std::mutex mutex;
         std::set<LV2_Handle> instances;
-        /** Each UI this entry made, with the descriptor whose code runs it and, for another copy's, its library. */
-        std::map<LV2UI_Handle, std::pair<const LV2UI_Descriptor*, void*>> uis;
+        std::map<LV2UI_Handle, Ui> uis;
     };
 
     Registry& registry()
@@ -51,7 +62,7 @@ namespace
     {
         const std::scoped_lock lock (registry().mutex);
         const auto it = registry().uis.find (ui);
-        return it != registry().uis.end() ? it->second.first : juceUi();
+        return it != registry().uis.end() ? it->second.descriptor : juceUi();
     }
 
     const void* findFeature (const LV2_Feature* const* features, const char* uri)
@@ -140,14 +151,15 @@ namespace
             return nullptr;
         }
 
+        const auto* hostResize = runner.second == nullptr ? static_cast<const LV2UI_Resize*> (findFeature (features, LV2_UI__resize)) : nullptr;
         const std::scoped_lock lock (registry().mutex);
-        registry().uis[ui] = runner;
+        registry().uis[ui] = { runner.first, runner.second, widget != nullptr ? *widget : nullptr, hostResize };
         return ui;
     }
 
     void cleanupUi (LV2UI_Handle ui)
     {
-        std::pair<const LV2UI_Descriptor*, void*> runner { juceUi(), nullptr };
+        Ui runner { juceUi() };
 
         {
             const std::scoped_lock lock (registry().mutex);
@@ -158,10 +170,10 @@ namespace
             }
         }
 
-        runner.first->cleanup (ui);
+        runner.descriptor->cleanup (ui);
 
-        if (runner.second != nullptr)
-            dlclose (runner.second);
+        if (runner.library != nullptr)
+            dlclose (runner.library);
     }
 
     void portEvent (LV2UI_Handle ui, uint32_t port, uint32_t size, uint32_t format, const void* buffer)
@@ -181,10 +193,38 @@ namespace
         return i != nullptr ? i->idle (ui) : 1;
     }
 
+    void answerHost (void* ui)
+    {
+        Ui own;
+        {
+            const std::scoped_lock lock (registry().mutex);
+            const auto it = registry().uis.find (ui);
+            if (it == registry().uis.end())
+                return; // closed meanwhile
+            own = it->second;
+        }
+
+        if (own.hostResize != nullptr && own.hostResize->ui_resize != nullptr)
+            if (const auto took = corvelLv2EditorSizeIfUnlikeItsWindow (own.widget))
+                own.hostResize->ui_resize (own.hostResize->handle, took->first, took->second);
+    }
+
+    /** JUCE fits the editor into the size the host gives its window, but never tells the host when the editor's
+        limits or ratio made it take another: the host kept a window of any size (1 x 1, or off the ratio) with the
+        editor cut off or beside a black margin. Once the host's call has returned (hosts ignore requests made while
+        they resize), the host is asked for the size the editor took; its answer resizes the UI again, which then fits. */
     int resize (LV2UI_Feature_Handle ui, int width, int height)
     {
         const auto* i = interfaceOf<LV2UI_Resize> (ui, LV2_UI__resize);
-        return i != nullptr ? i->ui_resize (ui, width, height) : 1;
+        if (i == nullptr)
+            return 1;
+
+        const auto result = i->ui_resize (ui, width, height);
+
+        if (descriptorOf (ui) == juceUi())
+            corvelLv2CallAsync (answerHost, ui);
+
+        return result;
     }
 
     uint32_t getOptions (LV2_Handle ui, LV2_Options_Option* options)

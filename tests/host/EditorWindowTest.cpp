@@ -119,11 +119,11 @@ namespace
         return granted.has_value() && granted->first == own.getWidth() && granted->second == own.getHeight();
     }
 
-    /** The size the editor settles at when the host asks its window's content for `request`. The window manager
+    /** The size the editor settles at when the host asks its window's content for `request` once. The window manager
         answers asynchronously, on a busy machine long after the request: the size counts once the server holds the
         window at the size the window believes it has, and the editor has filled the content, for a few turns of the
         message loop. Until then a late answer to an earlier request can still resize the window. */
-    Size ask (HostWindow& window, juce::AudioProcessorEditor& editor, Size request)
+    Size askOnce (HostWindow& window, juce::AudioProcessorEditor& editor, Size request)
     {
         window.setContentComponentSize (request.width, request.height);
         auto last = sizeOf (editor);
@@ -139,6 +139,24 @@ namespace
         }
 
         return last;
+    }
+
+    /** The size the editor settles at for `request`: asked again until two answers agree. The server may hold the size
+        the window believes it has while the window manager's answers to earlier requests still wait in the queue; taken
+        late, they resize the window once more (the resize failures seen under load: a size taken from such an answer). */
+    Size ask (HostWindow& window, juce::AudioProcessorEditor& editor, Size request)
+    {
+        auto got = askOnce (window, editor, request);
+
+        for (int attempt = 0; attempt < 10; ++attempt)
+        {
+            const auto again = askOnce (window, editor, request);
+            if (again.width == got.width && again.height == got.height)
+                break;
+            got = again;
+        }
+
+        return got;
     }
 
     struct Limits
@@ -196,6 +214,10 @@ namespace
         result.accepted = { { 0, 0 }, { std::numeric_limits<int>::max(), std::numeric_limits<int>::max() } };
         check (initial, initial);
         result.accepted = { ask (window, *editor, requests[0]), ask (window, *editor, requests[1]) };
+
+        // The editor has a minimum: a window shrunk to a pixel must not keep it cut off.
+        if (result.accepted.minimum.width <= requests[0].width || result.accepted.minimum.height <= requests[0].height)
+            result.failure = "asked " + text (requests[0]) + " and took " + text (result.accepted.minimum) + ", below the editor's minimum";
 
         constexpr int others = static_cast<int> (std::size (requests)) - 2;
 
