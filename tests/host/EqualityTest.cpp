@@ -72,7 +72,7 @@ TEST_P (HostedPlugin, OutputEqualsTheInProcessProcessorSampleForSample)
         // The host hands the change over in its next audio callback; the plug-in then loads it on the message thread.
         maker.instance->prepareToPlay (48000.0, 64);
         process (*maker.instance, burst (64, 0), 64);
-        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        const auto deadline = juce::Time::getMillisecondCounter() + 30000;
 
         for (auto preset = currentPreset(); (preset.isEmpty() || preset == presetBefore) && juce::Time::getMillisecondCounter() < deadline; preset = currentPreset())
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);

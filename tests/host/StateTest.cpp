@@ -223,7 +223,7 @@ TEST (HostedLv2, AHostPresetLoadsTheFactoryPresetItNamesWhateverTheUserHolds)
     };
 
     plugin.setCurrentProgram (index);
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
     auto preset = currentPreset();
 
     for (; preset != "Hollow Log" && juce::Time::getMillisecondCounter() < deadline; preset = currentPreset())

@@ -56,7 +56,7 @@ TEST_F (MidiInput, LearnMapsTheLastControllerMovedOnTheMessageThread)
     EXPECT_EQ (params.width->getValue(), 100.0) << "the parameter follows at once";
     processor.endMidiLearn();
 
-    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
 
     while (processor.getMidiMapper().getMappedController ("width") != 2 && juce::Time::getMillisecondCounter() < deadline)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);

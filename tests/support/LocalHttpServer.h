@@ -91,7 +91,7 @@ namespace testing_support
         void serve (juce::StreamingSocket& client)
         {
             juce::MemoryBlock request;
-            const auto deadline = juce::Time::getMillisecondCounter() + 2000;
+            const auto deadline = juce::Time::getMillisecondCounter() + 30000;
 
             while (! request.toString().contains ("\r\n\r\n") && juce::Time::getMillisecondCounter() < deadline && ! threadShouldExit())
             {

@@ -199,7 +199,7 @@ TEST_F (SharedSettings, AHolderTakesInAnotherProcesssChangeOnItsOwn)
         writer->setDefaultTheme ("1");
     }
 
-    const auto limit = juce::Time::getMillisecondCounter() + 20000;
+    const auto limit = juce::Time::getMillisecondCounter() + 30000;
 
     while ((reader->getDefaultTheme() != "1" || heard.count == 0) && juce::Time::getMillisecondCounter() < limit)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);

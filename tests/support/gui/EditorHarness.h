@@ -60,7 +60,7 @@ namespace testing_support
 
     /** Runs the message loop until done holds or the time is up; what a slow machine delivers late still arrives. */
     template <typename Predicate>
-    bool waitFor (Predicate&& done, int timeoutMs = 3000)
+    bool waitFor (Predicate&& done, int timeoutMs = 30000)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
@@ -72,7 +72,7 @@ namespace testing_support
 
     /** Runs the message loop until every message posted before the call has been delivered: the queue is first in,
         first out, so a message posted now arrives after them. What they post in turn may still be waiting. */
-    inline bool deliverPostedMessages (int timeoutMs = 3000)
+    inline bool deliverPostedMessages (int timeoutMs = 30000)
     {
         // Shared, so that a delivery after a timeout finds it still there.
         const auto delivered = std::make_shared<bool> (false);

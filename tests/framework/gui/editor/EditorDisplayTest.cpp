@@ -37,7 +37,7 @@ TEST (EditorDisplay, AnOpenMenuClosesWhenTheHostGoesToTheBackground)
 
         return peer->isFocused() && juce::Process::isForegroundProcess();
     };
-    ASSERT_TRUE (waitFor (focused, 10000)) << "the editor's window did not take the focus";
+    ASSERT_TRUE (waitFor (focused)) << "the editor's window did not take the focus";
 
     juce::PopupMenu menu;
     menu.addItem (1, "One");

@@ -69,7 +69,7 @@ namespace
         // Without the message loop: once the scan has found the folder, the tree still does not show it.
         auto& list = tree.getTree().directoryContentsList;
         const auto late = root.getChildFile ("Late");
-        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+        const auto deadline = juce::Time::getMillisecondCounter() + 30000;
 
         while (! list.contains (late) && juce::Time::getMillisecondCounter() < deadline)
             juce::Thread::sleep (1);

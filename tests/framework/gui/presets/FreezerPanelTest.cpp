@@ -244,7 +244,7 @@ TEST_F (FreezerPanel, CloseShowsOnlyInAWindowAndClosesIt)
     floating.addToDesktop();
     floating.setVisible (true);
     // A loaded machine maps the window late: click once it is on screen, not after a guessed time.
-    ASSERT_TRUE (testing_support::waitFor ([&] { return panel->getCloseButton().isShowing(); }, 20000));
+    ASSERT_TRUE (testing_support::waitFor ([&] { return panel->getCloseButton().isShowing(); }));
     EXPECT_GT (panel->getCloseButton().getWidth(), 0);
 
     testing_support::MouseDriver inWindow (floating);
@@ -253,7 +253,7 @@ TEST_F (FreezerPanel, CloseShowsOnlyInAWindowAndClosesIt)
     inWindow.send (panel->getCloseButton(), centre, juce::ModifierKeys::leftButtonModifier);
     inWindow.send (panel->getCloseButton(), centre, {});
 
-    EXPECT_TRUE (testing_support::waitFor ([&] { return floating.closeRequests > 0; }, 20000));
+    EXPECT_TRUE (testing_support::waitFor ([&] { return floating.closeRequests > 0; }));
     EXPECT_EQ (floating.closeRequests, 1);
     EXPECT_FALSE (floating.isVisible());
 

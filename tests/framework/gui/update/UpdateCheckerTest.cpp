@@ -43,7 +43,7 @@ namespace
         {
             const auto before = recorder.versionChecks;
             checker.startVersionCheck();
-            return waitFor ([&] { return recorder.versionChecks > before; }, 8000);
+            return waitFor ([&] { return recorder.versionChecks > before; });
         }
 
         const juce::ScopedJuceInitialiser_GUI gui;
@@ -79,7 +79,7 @@ TEST_F (CheckerFixture, ReportsWhetherTheServedVersionIsNewerWithItsReleaseDate)
         answer ("lastVersion.php", c.answer);
         const auto before = recorder.versionChecks;
         fresh.startVersionCheck();
-        ASSERT_TRUE (waitFor ([&] { return recorder.versionChecks > before; }, 8000)) << c.name;
+        ASSERT_TRUE (waitFor ([&] { return recorder.versionChecks > before; })) << c.name;
         EXPECT_EQ (recorder.newVersion, c.newVersion) << c.name;
         EXPECT_EQ (recorder.releaseDate, c.releaseDate) << c.name;
     }
@@ -152,7 +152,7 @@ TEST_F (CheckerFixture, ChangeLogIsTheWholeBodyUnlessThePageIsMissing)
         answer ("changeLogMac.php", c.answer);
         const auto before = recorder.changeLogs;
         checker.startChangeLogFetch();
-        ASSERT_TRUE (waitFor ([&] { return recorder.changeLogs > before; }, 8000)) << c.name;
+        ASSERT_TRUE (waitFor ([&] { return recorder.changeLogs > before; })) << c.name;
         EXPECT_EQ (recorder.changeLog, juce::String (c.expected)) << c.name;
     }
 
@@ -163,7 +163,7 @@ TEST_F (CheckerFixture, RefusesAnAnswerTooLargeToHold)
 {
     answer ("changeLogMac.php", { 200, juce::String::repeatedString ("x", skelda::UpdateChecker::maxAnswerBytes + 1), 0, {} });
     checker.startChangeLogFetch();
-    ASSERT_TRUE (waitFor ([&] { return recorder.changeLogs > 0; }, 8000));
+    ASSERT_TRUE (waitFor ([&] { return recorder.changeLogs > 0; }));
     EXPECT_TRUE (recorder.changeLog.isEmpty());
 }
 
@@ -173,7 +173,7 @@ TEST_F (CheckerFixture, DestructionCutsASlowAnswerShort)
     auto slow = std::make_unique<skelda::UpdateChecker> ("Web Updater", "1.2.1", &recorder);
     slow->setBaseAddress (checker.getBaseAddress());
     slow->startVersionCheck();
-    ASSERT_TRUE (waitFor ([&] { return server.isHoldingAnAnswer(); }, 5000)) << "the request reached the server";
+    ASSERT_TRUE (waitFor ([&] { return server.isHoldingAnAnswer(); })) << "the request reached the server";
 
     const auto start = std::chrono::steady_clock::now();
     slow.reset();

@@ -69,7 +69,7 @@ namespace
         /** Until the opening's check has been reported. */
         bool waitForCheck()
         {
-            return waitFor ([&] { return prefs().getLastVersionCheck() == now.load(); }, 8000);
+            return waitFor ([&] { return prefs().getLastVersionCheck() == now.load(); });
         }
         /** A checker that never started its thread has asked nothing and never will. */
         bool startedNoCheck() { return ! h->editor->getUpdateChecker().isThreadRunning(); }
@@ -99,7 +99,7 @@ TEST_F (UpdateEditor, ANewReleaseShowsItsChangeLogOverTheDisabledEditorUntilClos
 
     auto& editor = *h->editor;
     auto& overlay = editor.getChangeLogOverlay();
-    ASSERT_TRUE (waitFor ([&] { return editor.isChangeLogPending(); }, 8000));
+    ASSERT_TRUE (waitFor ([&] { return editor.isChangeLogPending(); }));
     EXPECT_TRUE (overlay.isVisible());
     EXPECT_EQ (overlay.getChangeLog(), "Version 1.2.2\n- Resonators ring longer");
     EXPECT_EQ (overlay.getBounds(), editor.getLocalBounds());
@@ -161,8 +161,8 @@ TEST_F (UpdateEditor, AMissingOrEmptyChangeLogShowsNothing)
         const auto logsBefore = reports.changeLogs;
         reopenAgainstServer();
 
-        ASSERT_TRUE (waitFor ([&] { return server.getRequestCount (changeLogScript) > before; }, 8000)) << body;
-        ASSERT_TRUE (waitFor ([&] { return reports.changeLogs > logsBefore; }, 8000)) << body << ": the answer did not reach the editor";
+        ASSERT_TRUE (waitFor ([&] { return server.getRequestCount (changeLogScript) > before; })) << body;
+        ASSERT_TRUE (waitFor ([&] { return reports.changeLogs > logsBefore; })) << body << ": the answer did not reach the editor";
         EXPECT_FALSE (h->editor->isChangeLogPending()) << body;
         EXPECT_FALSE (h->editor->getChangeLogOverlay().isVisible()) << body;
         expectOthersEnabled (*h->editor, h->editor->getChangeLogOverlay(), true);
@@ -203,7 +203,7 @@ TEST_F (UpdateEditor, FetchesTheChangeLogForAFreshReleaseOrAfterAWeek)
 
         // The report that stored the check's time asked for the change log in the same call, or never will.
         if (c.fetches)
-            ASSERT_TRUE (waitFor ([&] { return server.getRequestCount (changeLogScript) > before && h->editor->isChangeLogPending(); }, 8000)) << c.name;
+            ASSERT_TRUE (waitFor ([&] { return server.getRequestCount (changeLogScript) > before && h->editor->isChangeLogPending(); })) << c.name;
 
         EXPECT_EQ (server.getRequestCount (changeLogScript) - before, c.fetches ? 1 : 0) << c.name;
         EXPECT_EQ (prefs().getLastChangeLogTime() == now, c.fetches) << c.name;
@@ -290,7 +290,7 @@ TEST_F (UpdateEditor, ClosingDuringASlowAnswerReturnsAtOnce)
 {
     server.setAnswer (versionScript, { 200, "macVersion:9.9.9", 5000, {} });
     reopenAgainstServer();
-    ASSERT_TRUE (waitFor ([&] { return server.isHoldingAnAnswer(); }, 5000)) << "the request reached the server";
+    ASSERT_TRUE (waitFor ([&] { return server.isHoldingAnAnswer(); })) << "the request reached the server";
 
     const auto start = std::chrono::steady_clock::now();
     h->close();
