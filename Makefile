@@ -9,7 +9,7 @@ PACKAGES = build-essential cmake pkg-config ccache juce-modules-source libhwy-de
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: deps configure build demo install uninstall install-content deb check test asan-build test-asan test-tsan fuzz bench clean \
-        screenshots format format-check test-loaded
+        screenshots format format-check test-loaded test-normal
 
 # Fresh clones at any path share the compiler cache.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -106,13 +106,24 @@ check: configure format-check
 	cmake --build $(BUILD) -j$(JOBS) --target $(CHECK_TARGETS)
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -L '^(unit|tool|gui)$$'
 
-# The whole suite, then the same under AddressSanitizer + UndefinedBehaviorSanitizer with leak checks, then under
-# ThreadSanitizer, then every fuzzer for FUZZ_SECONDS.
-test: build format-check
-	rm -f $(HOST_REPORT)
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
-	@echo "== what the plug-ins showed in a host ==" && sort $(HOST_REPORT)
-	$(MAKE) --no-print-directory test-asan test-tsan fuzz
+# The whole suite in stages, in this order: the formatting; every CTest test; the unit, GUI and tool tests and the fuzz
+# replays under AddressSanitizer + UndefinedBehaviorSanitizer with leak checks; the unit tests under ThreadSanitizer;
+# every fuzzer for FUZZ_SECONDS. A failing stage does not stop the later ones: the end says which passed and which
+# failed, and the run fails if any did.
+test: build
+	@rm -f $(HOST_REPORT); passed=; failed=; \
+	stage() { name=$$1; shift; echo "== stage $$name"; \
+		if "$$@"; then passed="$$passed $$name"; else failed="$$failed $$name"; echo "== stage $$name FAILED"; fi; }; \
+	stage format $(MAKE) --no-print-directory format-check; \
+	stage normal $(MAKE) --no-print-directory test-normal; \
+	stage asan $(MAKE) --no-print-directory test-asan; \
+	stage tsan $(MAKE) --no-print-directory test-tsan; \
+	stage fuzz $(MAKE) --no-print-directory fuzz; \
+	echo "== stages passed:$${passed:- none}"; echo "== stages failed:$${failed:- none}"; [ -z "$$failed" ]
+
+test-normal: build
+	@status=0; (cd $(BUILD) && ctest --output-on-failure -j$(JOBS)) || status=$$?; \
+	echo "== what the plug-ins showed in a host ==" && sort $(HOST_REPORT) 2>/dev/null; exit $$status
 
 asan-build: deps
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(ASAN_BUILD) $(SANITIZED) -DCORVEL_SANITIZE=address,undefined -DCORVEL_FUZZ=ON
