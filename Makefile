@@ -140,11 +140,12 @@ test-tsan: deps
 	cmake --build $(TSAN_BUILD) -j$(JOBS) --target corvel_tests
 	$(TSAN_ENV) $(TSAN_BUILD)/tests/corvel_tests
 
-# The suite on a busy machine, as CI machines are: the normal suite and the GUI tests under AddressSanitizer,
-# LOADED_RUNS times in a row while stress-ng keeps every core busy. Stops at the first failure.
-LOADED_RUNS ?= 3
+# The suite on a busy machine, as users' and CI machines are: the normal suite (the GUI and host tests among it) and
+# the GUI tests under AddressSanitizer, LOADED_RUNS times in a row, while stress-ng keeps every core busy and another
+# X server's window manager follows a window resized in a loop. Stops at the first failure.
 test-loaded: build asan-build
-	@stress-ng --cpu $(JOBS) --quiet & load=$$!; trap "kill $$load" EXIT; \
+	@stress-ng --cpu $(JOBS) --quiet & load=$$!; tests/host/with-xvfb.sh tests/host/busy-desktop.sh & desktop=$$!; \
+	trap "kill $$load $$desktop" EXIT; \
 	for i in $$(seq $(LOADED_RUNS)); do \
 		echo "== loaded run $$i of $(LOADED_RUNS): normal suite"; \
 		(cd $(BUILD) && ctest --output-on-failure -j$(JOBS)) || exit 1; \
