@@ -88,7 +88,7 @@ TEST (Editor, ThemeSwitchRecolorsEverythingAndIsSavedWithTheInstance)
     EditorHarness h;
     auto& lnf = h.editor->getCorvelLookAndFeel();
     EXPECT_EQ (h.editor->getTheme(), CorvelEditor::Theme::dark);
-    EXPECT_EQ (h.processor.getInstancePreferences().getValue ("theme"), "") << "opening the editor changes nothing in the project";
+    EXPECT_EQ (h.processor.getInstancePreferences().getValue ("theme"), "0") << "the project keeps the theme it opened in";
     EXPECT_EQ (lnf.findColour (skelda::colourIds::mainBackground), juce::Colour (0xff111111));
 
     h.editor->setTheme (CorvelEditor::Theme::light);
@@ -105,6 +105,25 @@ TEST (Editor, ThemeSwitchRecolorsEverythingAndIsSavedWithTheInstance)
 
     h.editor->setTheme (CorvelEditor::Theme::dark);
     EXPECT_EQ (h.editor->getHeader().findColour (skelda::colourIds::headerBackground), juce::Colour (0xffb88d00));
+}
+
+TEST (Editor, AProjectSavedInTheDefaultThemeReopensInItAfterTheDefaultChanges)
+{
+    EditorHarness h;
+    ASSERT_EQ (h.editor->getTheme(), CorvelEditor::Theme::dark);
+    juce::MemoryBlock project;
+    h.processor.getStateInformation (project);
+    h.editor->setDefaultTheme (CorvelEditor::Theme::light);
+    h.close();
+
+    CorvelProcessor reopened;
+    reopened.setStateInformation (project.getData(), (int) project.getSize());
+    const std::unique_ptr<CorvelEditor> editor (dynamic_cast<CorvelEditor*> (reopened.createEditor()));
+    EXPECT_EQ (editor->getTheme(), CorvelEditor::Theme::dark);
+
+    CorvelProcessor fresh;
+    const std::unique_ptr<CorvelEditor> newEditor (dynamic_cast<CorvelEditor*> (fresh.createEditor()));
+    EXPECT_EQ (newEditor->getTheme(), CorvelEditor::Theme::light) << "a new instance opens in the new default";
 }
 
 TEST (Editor, ADroppedPresetFileLoadsAndCanBeUndone)
