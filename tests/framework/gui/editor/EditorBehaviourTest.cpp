@@ -200,16 +200,23 @@ TEST (Editor, TheHostGoingToTheBackgroundClosesAnOpenLearnPanel)
     EXPECT_EQ (h.processor.getLearningParam(), nullptr) << "closing the last panel ends the learn";
 }
 
-TEST (Editor, ADisplayAtScaleTwoSwitchesToHighResolutionUnlessThePreferenceForbidsIt)
+TEST (Editor, ADisplayAtScaleTwoSwitchesToHighResolutionOnlyWhenThePreferenceReadsOne)
 {
-    for (const bool allowed : { true, false })
+    struct Case
     {
+        const char* stored;
+        bool allowed;
+    };
+
+    for (const auto& c : { Case { "1", true }, Case { "0", false }, Case { "2", false }, Case { "0.5", false }, Case { "", false }, Case { "true", false } })
+    {
+        SCOPED_TRACE (c.stored);
         EditorHarness h;
-        h.processor.getGlobalPreferences().setAllowHiResUI (allowed);
+        h.processor.getGlobalPreferences().getFile().setValue ("allowHiResUI", c.stored);
         h.close();
         h.open();
         h.editor->retinaStateChanged (true);
-        EXPECT_EQ (h.editor->getCorvelLookAndFeel().isHighResolution(), allowed);
+        EXPECT_EQ (h.editor->getCorvelLookAndFeel().isHighResolution(), c.allowed);
         h.editor->retinaStateChanged (false);
         EXPECT_FALSE (h.editor->getCorvelLookAndFeel().isHighResolution());
     }
