@@ -3,6 +3,7 @@
 #include "support/AllocationCounter.h"
 #include "support/LockCounter.h"
 #include "support/gui/EditorHarness.h"
+#include "support/gui/XdndSource.h"
 
 #include <thread>
 
@@ -150,6 +151,56 @@ TEST (Editor, ADroppedPresetFileLoadsAndCanBeUndone)
 
     h.processor.getUndoManager().undo();
     EXPECT_NEAR (wet->getValue(), 3.0, 1e-9);
+}
+
+// As the window delivers drops: one that nothing took, dropped all the same, leaves the spot working for the next.
+TEST (Editor, ADropNothingTookLeavesTheSpotOpenToTheNextDrop)
+{
+    EditorHarness h;
+    auto& presets = h.processor.getPresetManager();
+    auto* wet = h.processor.getParams().wet;
+    wet->setValue (skelda::Param::fromHost, nullptr, -12.0);
+    const auto preset = presets.getUserRoot().getChildFile ("Dropped" + presets.getExtension());
+    ASSERT_TRUE (presets.savePreset (preset).wasOk());
+    wet->setValue (skelda::Param::fromHost, nullptr, 3.0);
+
+    auto* peer = h.editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto spot = (h.editor->getLocalBounds().getCentre().toFloat() * juce::Desktop::getInstance().getGlobalScaleFactor()).roundToInt();
+    const juce::ComponentPeer::DragInfo text { { h.folders.root.getChildFile ("notes.txt").getFullPathName() }, {}, spot };
+    const juce::ComponentPeer::DragInfo dropped { { preset.getFullPathName() }, {}, spot };
+
+    EXPECT_FALSE (peer->handleDragMove (text));
+    EXPECT_FALSE (peer->handleDragDrop (text));
+    EXPECT_TRUE (peer->handleDragMove (dropped));
+    EXPECT_TRUE (peer->handleDragDrop (dropped));
+    EXPECT_TRUE (waitFor ([wet] { return wet->getValue() == -12.0; }));
+}
+
+// A file manager drags over the editor's window through the X server, and drops only where the window offers it.
+TEST (Editor, AFileManagerIsOfferedADropOnlyForFilesTheEditorTakes)
+{
+    EditorHarness h;
+    XdndSource fileManager;
+    ASSERT_TRUE (fileManager.isOpen());
+    auto& presets = h.processor.getPresetManager();
+    auto* wet = h.processor.getParams().wet;
+    wet->setValue (skelda::Param::fromHost, nullptr, -12.0);
+    const auto preset = presets.getUserRoot().getChildFile ("Dropped" + presets.getExtension());
+    ASSERT_TRUE (presets.savePreset (preset).wasOk());
+    wet->setValue (skelda::Param::fromHost, nullptr, 3.0);
+
+    const auto window = (unsigned long) (juce::pointer_sized_uint) h.editor->getPeer()->getNativeHandle();
+    const auto spot = h.editor->getLocalBounds().getCentre();
+
+    EXPECT_FALSE (fileManager.dragOver (window, { h.folders.root.getChildFile ("notes.txt").getFullPathName() }, spot));
+    fileManager.leave();
+    EXPECT_TRUE (fileManager.dragOver (window, { h.folders.root.getChildFile ("glass.wav").getFullPathName() }, spot)) << "the fit takes recordings";
+    fileManager.leave();
+
+    ASSERT_TRUE (fileManager.dragOver (window, { preset.getFullPathName() }, spot));
+    ASSERT_TRUE (fileManager.drop());
+    EXPECT_TRUE (waitFor ([wet] { return wet->getValue() == -12.0; }));
 }
 
 TEST (Editor, TheHostLearnsWhichParameterIsUnderTheMouse)
