@@ -1,3 +1,5 @@
+include(${CMAKE_CURRENT_LIST_DIR}/JucePatches.cmake)
+
 # JUCE's modules compiled once, into a library of their own, with exactly the plug-in's configuration (its
 # JucePlugin_* and JUCE_* macros), so that every layer, test and tool sees the JUCE the plug-in ships. Its include
 # paths and macros are usage requirements: linking juce_plugin_modules is all a target needs to use JUCE.

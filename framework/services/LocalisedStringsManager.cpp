@@ -34,12 +34,10 @@ namespace skelda
     {
         const auto stored = preferences != nullptr ? preferences->getFile().getValue ("language") : juce::String();
 
-        // The system's language is followed, not stored: only the user's own choice is remembered, so a user who
-        // never picked one sees the plug-in follow a change of the desktop's language.
         if (isKnownLanguage (stored))
             install (stored);
         else
-            install (GlobalPreferences::getSystemLanguage());
+            setLanguage (GlobalPreferences::getSystemLanguage());
     }
 
     bool LocalisedStringsManager::setLanguage (const juce::String& code)

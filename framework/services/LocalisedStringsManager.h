@@ -20,7 +20,7 @@ namespace skelda
         /** Merges the product's own strings for that code into the current mappings; the framework has none. */
         virtual void loadProductTranslations (const juce::String& code);
 
-        /** The stored "language" when it is a known code, else the system's preferred language. */
+        /** The stored "language" when it is a known code, else the system's preferred language, which is then stored. */
         void initLanguage();
         /** Installs "en", "fr", "es" or "pt" and stores it as the user's choice; false, and nothing changes, for any other code. */
         bool setLanguage (const juce::String& code);

@@ -427,7 +427,7 @@ namespace skelda
     bool GlobalPreferences::getCheckVersionOnStartup() const { return flagOf (*file, "checkVersionOnStartup", true); }
     void GlobalPreferences::setCheckVersionOnStartup (bool shouldCheck) { file->setValue ("checkVersionOnStartup", flag (shouldCheck)); }
 
-    bool GlobalPreferences::getAllowHiResUI() const { return flagOf (*file, "allowHiResUI", true); }
+    bool GlobalPreferences::getAllowHiResUI() const { return file->getValue ("allowHiResUI", "1") == "1"; }
     void GlobalPreferences::setAllowHiResUI (bool shouldAllow) { file->setValue ("allowHiResUI", flag (shouldAllow)); }
 
     bool GlobalPreferences::getShowRinging() const { return flagOf (*file, "showRinging", true); }

@@ -50,6 +50,8 @@ namespace skelda
         void setDefaultSize (int width, int height);
         bool getCheckVersionOnStartup() const;
         void setCheckVersionOnStartup (bool shouldCheck);
+        /** On when absent; a stored value turns it on only when it reads exactly "1", so a damaged or foreign value
+            keeps the plain drawing. */
         bool getAllowHiResUI() const;
         void setAllowHiResUI (bool shouldAllow);
         /** Whether the resonator bars brighten with how strongly each resonator rings. */

@@ -65,7 +65,8 @@ namespace nv::corvel
                                                                 { p.getGlobalPreferences().getDefaultWidth(),
                                                                   p.getGlobalPreferences().getDefaultHeight() });
         setSize (size.x, size.y);
-        applyTheme (currentTheme);
+        // Written at once, so that the project keeps the theme it was saved in when the default changes later.
+        setTheme (currentTheme);
     }
 
     juce::AudioProcessorEditor* CorvelEditor::open (CorvelProcessor& processor)
@@ -86,11 +87,6 @@ namespace nv::corvel
     void CorvelEditor::setTheme (Theme theme)
     {
         corvel.getInstancePreferences().setValue ("theme", textOf (theme));
-        applyTheme (theme);
-    }
-
-    void CorvelEditor::applyTheme (Theme theme)
-    {
         currentTheme = theme;
         ownLookAndFeel.applyThemeColours (theme);
         headerLookAndFeel.applyThemeColours (theme);

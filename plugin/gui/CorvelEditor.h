@@ -30,7 +30,8 @@ namespace nv::corvel
 
         using Theme = skelda::ThemeColourTable::Theme;
 
-        /** The user's choice, saved with the instance as the theme's number ("0" dark, "1" light). */
+        /** Saved with the instance as the theme's number ("0" dark, "1" light): the user's choice, or the theme the
+            editor opened in. */
         void setTheme (Theme theme);
         Theme getTheme() const noexcept { return currentTheme; }
         /** The theme new editors open in, kept in the global preferences; the open editor keeps its own. */
@@ -72,9 +73,6 @@ namespace nv::corvel
         static juce::Path createMakerLogo();
 
     private:
-        // Opening the editor only shows the saved theme: writing it would mark the host's project as changed.
-        void applyTheme (Theme theme);
-
         CorvelProcessor& corvel;
         skelda::SharedLookAndFeel<CorvelLookAndFeel> sharedCorvelLookAndFeel;
         CorvelLookAndFeel ownLookAndFeel;

@@ -1,6 +1,7 @@
 // The other process of the shared-preferences tests: sets its own keys in the settings file below ROOT, one change
 // and one sync at a time, as another Corvel would.
 //   corvel_preferences_writer ROOT PREFIX COUNT   sets PREFIX<i % 10> = i for i = 1..COUNT
+// Exits 1 when its changes could not all be written in the end.
 #include "framework/state/GlobalPreferences.h"
 #include "framework/utils/PlatformPaths.h"
 #include "framework/utils/ProductIdentity.h"
@@ -23,10 +24,14 @@ int main (int argc, char** argv)
     for (int i = 1; i <= count; ++i)
     {
         preferences.getFile().setValue (prefix + juce::String (i % 10), i);
-
-        if (! preferences.sync())
-            return 1;
+        // A sync may fail: two writers back to back can keep the other from the file's lock past its timeout. The
+        // change stays pending and goes with the next sync, as in a holder.
+        preferences.sync();
     }
 
-    return 0;
+    for (int attempt = 0; attempt < 10; ++attempt)
+        if (preferences.sync())
+            return 0;
+
+    return 1;
 }

@@ -1,5 +1,6 @@
 #include "framework/services/LocalisedStringsManager.h"
 #include "framework/state/GlobalPreferences.h"
+#include "framework/utils/PlatformPaths.h"
 #include "processor/CorvelLocalisedStringsManager.h"
 #include "processor/CorvelProcessor.h"
 #include "support/ScopedEnvironment.h"
@@ -166,8 +167,8 @@ TEST_F (LocalisedStrings, TheLanguageIsTheStoredChoiceElseTheSystemsElseEnglish)
         CorvelLocalisedStringsManager manager (&preferences);
 
         EXPECT_EQ (manager.getLanguage(), juce::String (c.expected)) << c.stored << " / " << c.lang.value_or ("unset");
-        // Only the user's own choice is stored: the system's language is followed, not remembered.
-        EXPECT_EQ (stored(), juce::String (c.stored));
+        // A language taken from the system is stored as if chosen, in place of a stored code the plug-in lacks.
+        EXPECT_EQ (stored(), juce::String (c.expected));
     }
 }
 
@@ -258,7 +259,15 @@ TEST_F (LocalisedStrings, TablesThatAreNotTextReadAsEmpty)
 TEST_F (LocalisedStrings, TheProcessorInstallsTheLanguageWithItsOwnManager)
 {
     const ScopedEnvironment environment (systemLocale ({}, "fr_FR.UTF-8"));
-    CorvelProcessor processor;
-    EXPECT_EQ (processor.getLocalisedStringsManager().getLanguage(), "fr");
-    EXPECT_EQ (TRANS ("Bypass Filter"), juce::CharPointer_UTF8 ("Désactiver le filtre"));
+    // A settings file of its own: other processors of this run have stored the language they found.
+    const auto root = juce::File::createTempFile ("corvel-language");
+
+    {
+        const skelda::PlatformPaths::ScopedTestRoots roots (root);
+        CorvelProcessor processor;
+        EXPECT_EQ (processor.getLocalisedStringsManager().getLanguage(), "fr");
+        EXPECT_EQ (TRANS ("Bypass Filter"), juce::CharPointer_UTF8 ("Désactiver le filtre"));
+    }
+
+    root.deleteRecursively();
 }

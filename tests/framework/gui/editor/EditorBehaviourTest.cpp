@@ -3,6 +3,7 @@
 #include "support/AllocationCounter.h"
 #include "support/LockCounter.h"
 #include "support/gui/EditorHarness.h"
+#include "support/gui/XdndSource.h"
 
 #include <thread>
 
@@ -88,7 +89,7 @@ TEST (Editor, ThemeSwitchRecolorsEverythingAndIsSavedWithTheInstance)
     EditorHarness h;
     auto& lnf = h.editor->getCorvelLookAndFeel();
     EXPECT_EQ (h.editor->getTheme(), CorvelEditor::Theme::dark);
-    EXPECT_EQ (h.processor.getInstancePreferences().getValue ("theme"), "") << "opening the editor changes nothing in the project";
+    EXPECT_EQ (h.processor.getInstancePreferences().getValue ("theme"), "0") << "the project keeps the theme it opened in";
     EXPECT_EQ (lnf.findColour (skelda::colourIds::mainBackground), juce::Colour (0xff111111));
 
     h.editor->setTheme (CorvelEditor::Theme::light);
@@ -105,6 +106,25 @@ TEST (Editor, ThemeSwitchRecolorsEverythingAndIsSavedWithTheInstance)
 
     h.editor->setTheme (CorvelEditor::Theme::dark);
     EXPECT_EQ (h.editor->getHeader().findColour (skelda::colourIds::headerBackground), juce::Colour (0xffb88d00));
+}
+
+TEST (Editor, AProjectSavedInTheDefaultThemeReopensInItAfterTheDefaultChanges)
+{
+    EditorHarness h;
+    ASSERT_EQ (h.editor->getTheme(), CorvelEditor::Theme::dark);
+    juce::MemoryBlock project;
+    h.processor.getStateInformation (project);
+    h.editor->setDefaultTheme (CorvelEditor::Theme::light);
+    h.close();
+
+    CorvelProcessor reopened;
+    reopened.setStateInformation (project.getData(), (int) project.getSize());
+    const std::unique_ptr<CorvelEditor> editor (dynamic_cast<CorvelEditor*> (reopened.createEditor()));
+    EXPECT_EQ (editor->getTheme(), CorvelEditor::Theme::dark);
+
+    CorvelProcessor fresh;
+    const std::unique_ptr<CorvelEditor> newEditor (dynamic_cast<CorvelEditor*> (fresh.createEditor()));
+    EXPECT_EQ (newEditor->getTheme(), CorvelEditor::Theme::light) << "a new instance opens in the new default";
 }
 
 TEST (Editor, ADroppedPresetFileLoadsAndCanBeUndone)
@@ -131,6 +151,56 @@ TEST (Editor, ADroppedPresetFileLoadsAndCanBeUndone)
 
     h.processor.getUndoManager().undo();
     EXPECT_NEAR (wet->getValue(), 3.0, 1e-9);
+}
+
+// As the window delivers drops: one that nothing took, dropped all the same, leaves the spot working for the next.
+TEST (Editor, ADropNothingTookLeavesTheSpotOpenToTheNextDrop)
+{
+    EditorHarness h;
+    auto& presets = h.processor.getPresetManager();
+    auto* wet = h.processor.getParams().wet;
+    wet->setValue (skelda::Param::fromHost, nullptr, -12.0);
+    const auto preset = presets.getUserRoot().getChildFile ("Dropped" + presets.getExtension());
+    ASSERT_TRUE (presets.savePreset (preset).wasOk());
+    wet->setValue (skelda::Param::fromHost, nullptr, 3.0);
+
+    auto* peer = h.editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto spot = (h.editor->getLocalBounds().getCentre().toFloat() * juce::Desktop::getInstance().getGlobalScaleFactor()).roundToInt();
+    const juce::ComponentPeer::DragInfo text { { h.folders.root.getChildFile ("notes.txt").getFullPathName() }, {}, spot };
+    const juce::ComponentPeer::DragInfo dropped { { preset.getFullPathName() }, {}, spot };
+
+    EXPECT_FALSE (peer->handleDragMove (text));
+    EXPECT_FALSE (peer->handleDragDrop (text));
+    EXPECT_TRUE (peer->handleDragMove (dropped));
+    EXPECT_TRUE (peer->handleDragDrop (dropped));
+    EXPECT_TRUE (waitFor ([wet] { return wet->getValue() == -12.0; }));
+}
+
+// A file manager drags over the editor's window through the X server, and drops only where the window offers it.
+TEST (Editor, AFileManagerIsOfferedADropOnlyForFilesTheEditorTakes)
+{
+    EditorHarness h;
+    XdndSource fileManager;
+    ASSERT_TRUE (fileManager.isOpen());
+    auto& presets = h.processor.getPresetManager();
+    auto* wet = h.processor.getParams().wet;
+    wet->setValue (skelda::Param::fromHost, nullptr, -12.0);
+    const auto preset = presets.getUserRoot().getChildFile ("Dropped" + presets.getExtension());
+    ASSERT_TRUE (presets.savePreset (preset).wasOk());
+    wet->setValue (skelda::Param::fromHost, nullptr, 3.0);
+
+    const auto window = (unsigned long) (juce::pointer_sized_uint) h.editor->getPeer()->getNativeHandle();
+    const auto spot = h.editor->getLocalBounds().getCentre();
+
+    EXPECT_FALSE (fileManager.dragOver (window, { h.folders.root.getChildFile ("notes.txt").getFullPathName() }, spot));
+    fileManager.leave();
+    EXPECT_TRUE (fileManager.dragOver (window, { h.folders.root.getChildFile ("glass.wav").getFullPathName() }, spot)) << "the fit takes recordings";
+    fileManager.leave();
+
+    ASSERT_TRUE (fileManager.dragOver (window, { preset.getFullPathName() }, spot));
+    ASSERT_TRUE (fileManager.drop());
+    EXPECT_TRUE (waitFor ([wet] { return wet->getValue() == -12.0; }));
 }
 
 TEST (Editor, TheHostLearnsWhichParameterIsUnderTheMouse)
@@ -181,16 +251,23 @@ TEST (Editor, TheHostGoingToTheBackgroundClosesAnOpenLearnPanel)
     EXPECT_EQ (h.processor.getLearningParam(), nullptr) << "closing the last panel ends the learn";
 }
 
-TEST (Editor, ADisplayAtScaleTwoSwitchesToHighResolutionUnlessThePreferenceForbidsIt)
+TEST (Editor, ADisplayAtScaleTwoSwitchesToHighResolutionOnlyWhenThePreferenceReadsOne)
 {
-    for (const bool allowed : { true, false })
+    struct Case
     {
+        const char* stored;
+        bool allowed;
+    };
+
+    for (const auto& c : { Case { "1", true }, Case { "0", false }, Case { "2", false }, Case { "0.5", false }, Case { "", false }, Case { "true", false } })
+    {
+        SCOPED_TRACE (c.stored);
         EditorHarness h;
-        h.processor.getGlobalPreferences().setAllowHiResUI (allowed);
+        h.processor.getGlobalPreferences().getFile().setValue ("allowHiResUI", c.stored);
         h.close();
         h.open();
         h.editor->retinaStateChanged (true);
-        EXPECT_EQ (h.editor->getCorvelLookAndFeel().isHighResolution(), allowed);
+        EXPECT_EQ (h.editor->getCorvelLookAndFeel().isHighResolution(), c.allowed);
         h.editor->retinaStateChanged (false);
         EXPECT_FALSE (h.editor->getCorvelLookAndFeel().isHighResolution());
     }
