@@ -125,10 +125,19 @@ namespace
         message loop. Until then a late answer to an earlier request can still resize the window. */
     Size askOnce (HostWindow& window, juce::AudioProcessorEditor& editor, Size request)
     {
+        // An LV2 UI answers a resize at the host's next idle call, which JUCE's host makes from a 60 Hz timer: a timer of
+        // the same rate started after the request ticks twice only after that call.
+        struct Ticks : juce::Timer
+        {
+            int count = 0;
+            void timerCallback() override { ++count; }
+        } ticks;
+
         window.setContentComponentSize (request.width, request.height);
+        ticks.startTimerHz (60);
         auto last = sizeOf (editor);
 
-        for (int turn = 0, still = 0; turn < 2000 && still < 3; ++turn)
+        for (int turn = 0, still = 0; turn < 2000 && (still < 3 || ticks.count < 2); ++turn)
         {
             pump (5);
             const auto now = sizeOf (editor);
