@@ -53,7 +53,7 @@ namespace skelda
                 { ids::barLine, 0xffb4b4b4, 0xff2a2a2a },
                 { ids::footerIcon, 0xff5a5a5a, 0xff8a8a8a },
                 { ids::footerIconOver, lightAccent, darkAccent },
-                { ids::footerButtonText, 0xff3a3a3a, 0xffaeaeae },
+                { ids::footerButtonText, 0xff1a1a1a, 0xffaeaeae },
                 { ids::tooltipBackground, 0x00000000, 0x00000000 },
                 { ids::tooltipText, 0xff2a2a2a, 0xffaeaeae },
                 { ids::tooltipBoldText, 0xff7e3632, darkAccent },
