@@ -114,6 +114,8 @@ namespace skelda
             control keep their text inside their rows. */
         juce::Font getPopupMenuFontFor (int itemHeight);
         void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight, int& idealWidth, int& idealHeight) override;
+        /** A section header takes one row, as the items do, so that it is drawn in their font. */
+        void getIdealPopupMenuItemSizeWithOptions (const juce::String& text, bool isSeparator, int standardMenuItemHeight, int& idealWidth, int& idealHeight, const juce::PopupMenu::Options&) override;
         /** Every window that a menu (or sub-menu) window covered is drawn again where it covered it when the menu goes. */
         void preparePopupMenuWindow (juce::Component& menuWindow) override;
 

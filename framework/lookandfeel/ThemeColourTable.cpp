@@ -40,6 +40,7 @@ namespace skelda
                 { PopupMenu::backgroundColourId, 0xffe6e6e6, 0xff191919 },
                 { PopupMenu::highlightedBackgroundColourId, 0xffe6e6e6, 0xff191919 },
                 { PopupMenu::textColourId, 0xff222222, 0xffaeaeae },
+                { PopupMenu::headerTextColourId, 0xff595959, 0xff8a8a8a },
                 { PopupMenu::highlightedTextColourId, lightAccent, darkAccent },
                 { TextButton::textColourOnId, lightAccent, darkAccent },
                 { TextButton::textColourOffId, 0xff1a1a1a, 0xffececec },
