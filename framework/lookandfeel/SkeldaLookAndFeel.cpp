@@ -7,6 +7,7 @@
 #include "framework/lookandfeel/Legibility.h"
 #include "framework/lookandfeel/SkeldaLookAndFeel_DocumentWindowButton.h"
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -811,9 +812,9 @@ namespace skelda
         const auto textColourId = isItemSelected ? juce::DirectoryContentsDisplayComponent::highlightedTextColourId
                                                  : juce::DirectoryContentsDisplayComponent::textColourId;
         g.setColour (component != nullptr ? component->findColour (textColourId) : findColour (textColourId));
-        g.setFont (regularFont.withHeight ((float) height * 0.6f));
+        g.setFont (fileBrowserRowFont (height));
 
-        const int x = height + 4;
+        const int x = fileBrowserRowTextX (height);
         if (width > 450 && ! isDirectory)
         {
             const int sizeX = juce::roundToInt ((float) width * 0.7f);
@@ -827,6 +828,11 @@ namespace skelda
         {
             g.drawFittedText (filename, x, 0, width - x, height, juce::Justification::centredLeft, 1);
         }
+    }
+
+    int SkeldaLookAndFeel::getFileBrowserRowWidth (const juce::String& name, int rowHeight) const
+    {
+        return fileBrowserRowTextX (rowHeight) + (int) std::ceil (fileBrowserRowFont (rowHeight).getStringWidthFloat (name)) + 2;
     }
 
     void SkeldaLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHeaderComponent& header, const juce::String& columnName, int, int width, int height, bool isMouseOver, bool isMouseDown, int columnFlags)
