@@ -35,13 +35,15 @@ namespace nv::corvel
                 return juce::Result::fail ("the recording is too long to fit (" + juce::String (seconds, 1) + " s; at most "
                                            + juce::String (RecordingFit::maximumSeconds, 0) + " s)");
 
+            // Each sample is looked at: a peak taken with comparisons passes over NaN.
+            for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+                if (const auto* x = audio.getReadPointer (ch); ! std::all_of (x, x + audio.getNumSamples(), [] (float v) { return std::isfinite (v); }))
+                    return juce::Result::fail ("the recording holds samples that are not numbers");
+
             float peak = 0.0f;
 
             for (int ch = 0; ch < audio.getNumChannels(); ++ch)
                 peak = juce::jmax (peak, audio.getMagnitude (ch, 0, audio.getNumSamples()));
-
-            if (! std::isfinite (peak))
-                return juce::Result::fail ("the recording holds samples that are not numbers");
 
             if (peak < 1.0e-5f)
                 return juce::Result::fail ("the recording is silent");

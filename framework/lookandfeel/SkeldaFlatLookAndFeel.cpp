@@ -2,6 +2,7 @@
 
 #include "framework/gui/tips/TooltipDisplayComponent.h"
 #include "framework/lookandfeel/ColourFallbacks.h"
+#include "framework/lookandfeel/Contrast.h"
 #include "framework/lookandfeel/Legibility.h"
 #include "framework/lookandfeel/ThemeColourTable.h"
 
@@ -129,21 +130,30 @@ namespace skelda
         if (down)
             colour = colour.darker (0.15f);
 
+        // A disabled button keeps its box: its words dim against it instead (getButtonTextColour).
         const auto bounds = button.getLocalBounds().toFloat().reduced (0.5f);
-        g.setColour (halfIfDisabled (colour, isEnabledWithParents (button)));
+        g.setColour (colour);
         g.fillRoundedRectangle (bounds, juce::jmin (3.0f, bounds.getHeight() * 0.15f));
+    }
+
+    juce::Colour SkeldaFlatLookAndFeel::getButtonTextColour (juce::TextButton& button)
+    {
+        const auto on = button.getToggleState();
+        auto colour = button.findColour (on ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId);
+
+        if (! on)
+            colour = colour.interpolatedWith (button.findColour (juce::TextButton::textColourOnId), 0.5f * getHoverAmount (button));
+
+        if (isEnabledWithParents (button))
+            return colour;
+
+        // Half their alpha left the words of a disabled button unreadable on a grey box.
+        return contrast::dimmed (colour, button.findColour (on ? juce::TextButton::buttonOnColourId : juce::TextButton::buttonColourId), contrast::smallText);
     }
 
     void SkeldaFlatLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
     {
-        const auto colourId = button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId;
-        const auto hover = getHoverAmount (button);
-
-        auto colour = button.findColour (colourId);
-        if (! button.getToggleState())
-            colour = colour.interpolatedWith (button.findColour (juce::TextButton::textColourOnId), 0.5f * hover);
-
-        g.setColour (halfIfDisabled (colour, isEnabledWithParents (button)));
+        g.setColour (getButtonTextColour (button));
         g.setFont (getTextButtonFont (button, button.getHeight()));
 
         const int margin = juce::jmin (4, button.getHeight() / 4);

@@ -35,6 +35,8 @@ namespace skelda
 
         void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& background, bool highlighted, bool down) override;
         void drawButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) override;
+        /** The colour a text button's words are drawn in: dimmed, but legible on its box, when it is disabled. */
+        juce::Colour getButtonTextColour (juce::TextButton&);
         void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool highlighted, bool down) override;
         void drawTickBox (juce::Graphics&, juce::Component&, float x, float y, float w, float h, bool ticked, bool enabled, bool highlighted, bool down) override;
 

@@ -7,6 +7,7 @@
 #include "framework/lookandfeel/Legibility.h"
 #include "framework/lookandfeel/SkeldaLookAndFeel_DocumentWindowButton.h"
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -585,9 +586,12 @@ namespace skelda
 
     void SkeldaLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area, const juce::String& sectionName)
     {
+        // Where the items' text starts.
+        auto r = area.reduced (1);
+        r.removeFromLeft (r.getHeight());
         g.setFont (boldFont.withHeight (getPopupMenuFontFor (area.getHeight()).getHeight()));
         g.setColour (findColour (juce::PopupMenu::headerTextColourId));
-        g.drawFittedText (sectionName, area.reduced (area.getHeight() / 2, 0), juce::Justification::bottomLeft, 1);
+        g.drawFittedText (sectionName, r, juce::Justification::centredLeft, 1);
     }
 
     juce::Font SkeldaLookAndFeel::getPopupMenuFont()
@@ -654,6 +658,20 @@ namespace skelda
 
         idealHeight = standardMenuItemHeight > 0 ? standardMenuItemHeight : juce::roundToInt (font.getHeight() * 1.6f);
         idealWidth = font.getStringWidth (text) + idealHeight * 2;
+    }
+
+    void SkeldaLookAndFeel::getIdealPopupMenuItemSizeWithOptions (const juce::String& text, bool isSeparator, int standardMenuItemHeight, int& idealWidth, int& idealHeight, const juce::PopupMenu::Options& options)
+    {
+        // Only a section header asks without the menu's row height, and JUCE adds half again to the height it is
+        // given: two thirds of a row come out a row high (a pixel less where thirds do not divide it).
+        if (standardMenuItemHeight < 0)
+        {
+            getIdealPopupMenuItemSize (text, false, options.getStandardItemHeight(), idealWidth, idealHeight);
+            idealHeight = (2 * idealHeight + 1) / 3;
+            return;
+        }
+
+        getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
     }
 
     //==============================================================================
@@ -794,9 +812,9 @@ namespace skelda
         const auto textColourId = isItemSelected ? juce::DirectoryContentsDisplayComponent::highlightedTextColourId
                                                  : juce::DirectoryContentsDisplayComponent::textColourId;
         g.setColour (component != nullptr ? component->findColour (textColourId) : findColour (textColourId));
-        g.setFont (regularFont.withHeight ((float) height * 0.6f));
+        g.setFont (fileBrowserRowFont (height));
 
-        const int x = height + 4;
+        const int x = fileBrowserRowTextX (height);
         if (width > 450 && ! isDirectory)
         {
             const int sizeX = juce::roundToInt ((float) width * 0.7f);
@@ -810,6 +828,11 @@ namespace skelda
         {
             g.drawFittedText (filename, x, 0, width - x, height, juce::Justification::centredLeft, 1);
         }
+    }
+
+    int SkeldaLookAndFeel::getFileBrowserRowWidth (const juce::String& name, int rowHeight) const
+    {
+        return fileBrowserRowTextX (rowHeight) + (int) std::ceil (fileBrowserRowFont (rowHeight).getStringWidthFloat (name)) + 2;
     }
 
     void SkeldaLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHeaderComponent& header, const juce::String& columnName, int, int width, int height, bool isMouseOver, bool isMouseDown, int columnFlags)

@@ -114,6 +114,8 @@ namespace skelda
             control keep their text inside their rows. */
         juce::Font getPopupMenuFontFor (int itemHeight);
         void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight, int& idealWidth, int& idealHeight) override;
+        /** A section header takes one row, as the items do, so that it is drawn in their font. */
+        void getIdealPopupMenuItemSizeWithOptions (const juce::String& text, bool isSeparator, int standardMenuItemHeight, int& idealWidth, int& idealHeight, const juce::PopupMenu::Options&) override;
         /** Every window that a menu (or sub-menu) window covered is drawn again where it covered it when the menu goes. */
         void preparePopupMenuWindow (juce::Component& menuWindow) override;
 
@@ -128,6 +130,8 @@ namespace skelda
         void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 
         void drawFileBrowserRow (juce::Graphics&, int width, int height, const juce::File&, const juce::String& filename, juce::Image* icon, const juce::String& fileSizeDescription, const juce::String& fileTimeDescription, bool isDirectory, bool isItemSelected, int itemIndex, juce::DirectoryContentsDisplayComponent&) override;
+        /** From a file browser row's left edge, the width that shows `name` whole, as drawFileBrowserRow draws it. */
+        int getFileBrowserRowWidth (const juce::String& name, int rowHeight) const;
         void drawTableHeaderColumn (juce::Graphics&, juce::TableHeaderComponent&, const juce::String& columnName, int columnId, int width, int height, bool isMouseOver, bool isMouseDown, int columnFlags) override;
         void drawCornerResizer (juce::Graphics&, int w, int h, bool isMouseOver, bool isMouseDragging) override;
 
@@ -154,6 +158,9 @@ namespace skelda
         float getHairLine() const noexcept { return highResolution ? 0.5f : 1.0f; }
 
     private:
+        juce::Font fileBrowserRowFont (int rowHeight) const { return regularFont.withHeight ((float) rowHeight * 0.6f); }
+        static int fileBrowserRowTextX (int rowHeight) noexcept { return rowHeight + 4; }
+
         SharedFonts sharedFonts;
         juce::Font regularFont, boldFont, monoFont;
         int editorWidth = 100, editorHeight = 100;

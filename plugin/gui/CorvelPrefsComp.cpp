@@ -152,9 +152,9 @@ namespace nv::corvel
     //==============================================================================
     CorvelPrefsComp::CorvelPrefsComp (CorvelEditor& e)
         : editor (e),
-          defaultThemeRow (TRANS ("Default theme") + " :", defaultThemeBox),
-          currentThemeRow (TRANS ("Current theme") + " :", currentThemeBox),
-          languageRow (TRANS ("Language") + " :", languageBox)
+          defaultThemeRow (TRANS ("Default theme") + ":", defaultThemeBox),
+          currentThemeRow (TRANS ("Current theme") + ":", currentThemeBox),
+          languageRow (TRANS ("Language") + ":", languageBox)
     {
         setName ("preferencesPanel");
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using nv::corvel::CorvelProcessor;
 using nv::corvel::FitFigures;
@@ -162,8 +163,13 @@ TEST (RecordingFit, RefusesWhatDoesNotRingWithAMessageAndLeavesTheResultAlone)
         const char* says;
     };
 
+    // A ringing tone spoiled by a few samples that are not numbers, which a peak taken by comparisons passes over.
+    const auto spoiled = [] (float bad) { return [bad] (int n) { return n % 9000 == 4321 ? bad : 0.3f * std::sin (0.05f * (float) n); }; };
+
     const Case cases[] = {
         { "silence", make (2, 48000, [] (int) { return 0.0f; }), rate, "silent" },
+        { "a few NaN", make (2, 48000, spoiled (std::numeric_limits<float>::quiet_NaN())), rate, "samples that are not numbers" },
+        { "a few infinities", make (1, 48000, spoiled (-std::numeric_limits<float>::infinity())), rate, "samples that are not numbers" },
         { "a click", make (1, 48000, [] (int n) { return n == 100 ? 1.0f : 0.0f; }), rate, "no ringing modes" },
         { "DC", make (1, 48000, [] (int) { return 0.5f; }), rate, "DC" },
         { "clipped noise", make (2, 48000, [&random] (int) { return juce::jlimit (-1.0f, 1.0f, 4.0f * (random.nextFloat() - 0.5f)); }), rate, "no ringing modes" },

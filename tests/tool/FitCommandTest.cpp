@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace tool_tests;
 
@@ -85,6 +86,7 @@ TEST (FitCommand, RefusesWithOneLineAndWritesNothing)
         { { "fit", "silence.wav", "out.nvpreset" }, "the recording is silent", 1 },
         { { "fit", "click.wav", "out.nvpreset" }, "no ringing modes found", 1 },
         { { "fit", "dc.wav", "out.nvpreset" }, "(DC)", 1 },
+        { { "fit", "nan.wav", "out.nvpreset" }, "the recording holds samples that are not numbers", 1 },
         { { "fit", "clipped.wav", "out.nvpreset" }, "no ringing modes found", 1 },
         { { "fit", "one.wav", "out.nvpreset" }, "too short", 1 },
         { { "fit", "long.flac", "out.nvpreset" }, "too long to fit (61.0 s; at most 60 s)", 1 },
@@ -108,6 +110,12 @@ TEST (FitCommand, RefusesWithOneLineAndWritesNothing)
     for (int i = 0; i < dc.getNumSamples(); ++i)
         dc.setSample (0, i, 0.5f);
 
+    // A float recording that rings, with a few samples that are not numbers.
+    auto nan = pluck (1, 48000.0, 1.0);
+
+    for (int i = 1000; i < nan.getNumSamples(); i += 10000)
+        nan.setSample (0, i, std::numeric_limits<float>::quiet_NaN());
+
     const auto hiss = noise (2, 48000, 3, 4.0f);
 
     for (int ch = 0; ch < 2; ++ch)
@@ -117,6 +125,7 @@ TEST (FitCommand, RefusesWithOneLineAndWritesNothing)
     ASSERT_TRUE (writeAudio (ws / "silence.wav", silence, 48000.0, 16));
     ASSERT_TRUE (writeAudio (ws / "click.wav", click, 48000.0, 16));
     ASSERT_TRUE (writeAudio (ws / "dc.wav", dc, 48000.0, 16));
+    ASSERT_TRUE (writeAudio (ws / "nan.wav", nan, 48000.0, 32));
     ASSERT_TRUE (writeAudio (ws / "clipped.wav", clipped, 48000.0, 16));
     ASSERT_TRUE (writeAudio (ws / "one.wav", one, 48000.0, 16));
     ASSERT_TRUE (writeAudio (ws / "long.flac", longFile, 8000.0, 16));

@@ -172,6 +172,8 @@ namespace skelda
 
         for (auto* b : { &midiMenuButton, &stopButton })
         {
+            // Regular strokes at the footer's small size come out grey whatever their colour.
+            b->getProperties().set ("bold", true);
             addChildComponent (*b);
             b->addListener (this);
         }

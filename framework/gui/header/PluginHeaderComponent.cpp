@@ -383,7 +383,9 @@ namespace skelda
                            .withMinimumWidth (presetNameButton.getWidth())
                            .withStandardItemHeight (juce::jmax (10, (int) (0.8 * presetNameButton.getHeight())));
 
+        // The header's look-and-feel carries the theme; without it the menu takes the shared default, always dark.
         auto shown = menu;
+        shown.setLookAndFeel (&getLookAndFeel());
         shown.showMenuAsync (options, [safe = juce::WeakReference<PluginHeaderComponent> (this), presetsMenuShown] (int result) {
             if (auto* h = safe.get())
                 presetsMenuShown ? h->presetsMenuItemChosen (result) : h->clipboardMenuItemChosen (result);

@@ -1,5 +1,7 @@
 #include "framework/gui/presets/PresetsBanksTreeComponent.h"
 
+#include "framework/lookandfeel/SkeldaLookAndFeel.h"
+
 namespace skelda
 {
     PresetsBanksTreeComponent::PresetsBanksTreeComponent (const juce::File& root, int folderIconStyle)
@@ -118,6 +120,19 @@ namespace skelda
     void PresetsBanksTreeComponent::setRowHeight (int height)
     {
         tree->setItemHeight (juce::jmax (1, height));
+    }
+
+    int PresetsBanksTreeComponent::getIdealWidth()
+    {
+        auto* look = dynamic_cast<SkeldaLookAndFeel*> (&getLookAndFeel());
+        int widest = 0;
+
+        if (look != nullptr)
+            for (const auto& bank : getRoot().findChildFiles (juce::File::findDirectories | juce::File::ignoreHiddenFiles, false))
+                widest = juce::jmax (widest, look->getFileBrowserRowWidth (bank.getFileName(), tree->getItemHeight()));
+
+        // The first level's rows start one indent in; a long list takes room for its scroll bar.
+        return widest == 0 ? 0 : tree->getIndentSize() + widest + tree->getViewport()->getScrollBarThickness();
     }
 
     void PresetsBanksTreeComponent::resized()

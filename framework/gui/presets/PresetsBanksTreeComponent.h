@@ -34,6 +34,8 @@ namespace skelda
         /** Rescans every level, keeping the selected folder selected while it exists. */
         void refresh();
         void setRowHeight (int height);
+        /** The width that shows the first level's bank names whole; 0 under a look-and-feel that cannot tell. */
+        int getIdealWidth();
 
         void addListener (Listener* listener) { listeners.add (listener); }
         void removeListener (Listener* listener) { listeners.remove (listener); }

@@ -146,6 +146,12 @@ namespace skelda
     {
         juce::Component* items[] = { &tree, &bar, &holder };
         const auto area = getLocalBounds().withTrimmedTop (topGap);
+
+        // The banks' column is never narrower than its names need, up to half the browser; the bar moves above that.
+        double minimum, maximum, preferred;
+        layout.getItemLayout (0, minimum, maximum, preferred);
+        const auto needed = -juce::jlimit (0.2, 0.5, tree.getIdealWidth() / juce::jmax (1.0, (double) area.getWidth()));
+        layout.setItemLayout (0, needed, maximum, juce::jmin (preferred, needed));
         layout.layOutComponents (items, 3, area.getX(), area.getY(), area.getWidth(), area.getHeight(), false, true);
     }
 

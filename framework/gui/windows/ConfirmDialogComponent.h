@@ -20,6 +20,9 @@ namespace skelda
             virtual ~SkeldaLookAndFeelMethods() = default;
             virtual void layoutConfirmDialog (ConfirmDialogComponent& dialog, juce::Label& label, juce::TextButton& first,
                                               juce::TextButton& second);
+            /** The height at which the dialog, at its width, shows its whole message in the size of words a dialog
+                `oneRowHeight` high gives a message of one row. */
+            virtual int getConfirmDialogHeight (ConfirmDialogComponent& dialog, juce::Label& label, int oneRowHeight);
         };
 
         ConfirmDialogComponent (const juce::String& message, const juce::String& firstButtonText,
@@ -30,6 +33,10 @@ namespace skelda
         void removeListener (Listener* listener) { listeners.remove (listener); }
 
         juce::Label& getMessageLabel() noexcept { return label; }
+        /** See SkeldaLookAndFeelMethods::getConfirmDialogHeight. */
+        int getHeightToShowMessage (int oneRowHeight);
+        /** The height `text` takes in `font`, wrapped at `width` as the message is drawn. */
+        static float wrappedHeight (const juce::String& text, const juce::Font& font, float width);
         juce::TextButton& getFirstButton() noexcept { return firstButton; }
         juce::TextButton& getSecondButton() noexcept { return secondButton; }
 
@@ -41,8 +48,16 @@ namespace skelda
     private:
         void buttonClicked (juce::Button* button) override;
 
+        /** Words that do not fit one row wrap over the rows the layout gives them, never cut. */
+        struct WrappingLabelLookAndFeel : juce::LookAndFeel_V4
+        {
+            void drawLabel (juce::Graphics&, juce::Label&) override;
+        };
+
+        SkeldaLookAndFeelMethods& hooks();
+
         juce::ListenerList<Listener> listeners;
-        juce::LookAndFeel_V4 labelLookAndFeel;
+        WrappingLabelLookAndFeel labelLookAndFeel;
         juce::Label label;
         juce::TextButton firstButton, secondButton;
 

@@ -260,6 +260,11 @@ namespace skelda
         lastMessage = message;
         messageDialog->getMessageLabel().setText (message, juce::dontSendNotification);
         showSizedWindow (Kind::message);
+
+        // A longer message takes more rows, its words as large as one row's: the window grows down to show it whole.
+        auto& window = getWindow (Kind::message);
+        const auto grow = messageDialog->getHeightToShowMessage (messageDialog->getHeight()) - messageDialog->getHeight();
+        window.setBounds (window.getBounds().withHeight (window.getHeight() + grow).constrainedWithin (editor.getLocalBounds()));
     }
 
     void PluginWindowsHolder::confirmDialogClosed (ConfirmDialogComponent* dialog, bool cancelled)

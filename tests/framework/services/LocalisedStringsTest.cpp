@@ -134,6 +134,33 @@ TEST_F (LocalisedStrings, NoOtherLanguageLeavesATextInEnglish)
     }
 }
 
+// The words of the desktop the plug-in runs on, MIDI as it is written, and colons as each language sets them: French
+// alone puts a space before one.
+TEST_F (LocalisedStrings, TextsSpeakOfThisDesktopAndWriteMidiAndColonsAsTheLanguageDoes)
+{
+    const juce::StringArray otherDesktops { "finder", "(win)", "(osx)", "cmd", "explorer", "macos" };
+
+    for (const auto& code : languages)
+    {
+        for (const auto& bytes : { skelda::LocalisedStringsManager::getFrameworkTable (code), CorvelLocalisedStringsManager::getProductTable (code) })
+        {
+            const auto table = skelda::LocalisedStringsManager::parseTable (bytes.getData(), bytes.getSize(), false);
+            const auto& mappings = table->getMappings();
+
+            for (const auto& key : mappings.getAllKeys())
+            {
+                const auto value = mappings[key];
+
+                for (const auto& word : otherDesktops)
+                    EXPECT_FALSE (value.containsIgnoreCase (word)) << code << ": \"" << value << "\"";
+
+                EXPECT_FALSE (value.contains ("Midi") || value.contains ("midi")) << code << ": \"" << value << "\"";
+                EXPECT_TRUE (code == "fr" || ! value.contains (" :")) << code << ": \"" << value << "\"";
+            }
+        }
+    }
+}
+
 TEST_F (LocalisedStrings, TheLanguageIsTheStoredChoiceElseTheSystemsElseEnglish)
 {
     struct Case
@@ -224,18 +251,27 @@ TEST_F (LocalisedStrings, EnglishReadsAsWrittenExceptWhereTheTableRewordsIt)
     CorvelLocalisedStringsManager manager (&preferences);
     ASSERT_TRUE (manager.setLanguage ("en"));
 
-    EXPECT_EQ (TRANS ("Copy to clipboard"), "Copy to clipboard      ");
-    EXPECT_EQ (TRANS ("Delete Preset"), "Delete");
-    EXPECT_EQ (TRANS ("Checked parameters will not get changed when loading presets"), "Checked parameters will not change when loading presets");
+    // Keys stay as the code writes them; the English table words them for this desktop.
+    const std::map<juce::String, juce::String> reworded {
+        { "Copy to clipboard", "Copy to clipboard      " },
+        { "Delete Preset", "Delete" },
+        { "Checked parameters will not get changed when loading presets", "Checked parameters will not change when loading presets" },
+        { "Stop Midi Learn", "Stop MIDI Learn" },
+        { "Update midi preset with current mapping", "Update MIDI preset with current mapping" },
+        { "Reveal in the finder", "Show in the file manager" },
+        { "If you need more precision while dragging a knob, press ctrl (win) or cmd (osx)", "If you need more precision while dragging a knob, hold Ctrl" },
+    };
+
+    for (const auto& [key, english] : reworded)
+        EXPECT_EQ (TRANS (key), english);
 
     const auto bytes = skelda::LocalisedStringsManager::getFrameworkTable ("en");
     const auto table = skelda::LocalisedStringsManager::parseTable (bytes.getData(), bytes.getSize(), false);
     const auto& mappings = table->getMappings();
-    const juce::StringArray reworded { "Copy to clipboard", "Delete Preset", "Checked parameters will not get changed when loading presets" };
 
     for (const auto& key : mappings.getAllKeys())
-        if (! reworded.contains (key))
-            EXPECT_EQ (mappings[key], key);
+        if (reworded.count (key) == 0)
+            EXPECT_EQ (mappings[key], key.replace (" :", ":"));
 }
 
 TEST_F (LocalisedStrings, APluginManagerWithoutPreferencesStillChoosesAndStoresNothing)

@@ -3,6 +3,9 @@
 
 #include "plugin/gui/CorvelPrefsComp.h"
 
+#include <algorithm>
+#include <map>
+
 using namespace nv::corvel;
 
 using namespace testing_support;
@@ -194,6 +197,32 @@ TEST_F (FooterFixture, LearnStartsFromTheMenuBlinksAndEndsByTheFooter)
     EXPECT_FALSE (editor->isMidiLearnMode());
     EXPECT_FALSE (buttons().stop->isVisible());
     EXPECT_FALSE (buttons().midiMenu->isVisible());
+}
+
+// A section's heading in the MIDI menu is one of its rows, in the rows' size of words, with no gap above it.
+TEST_F (FooterFixture, TheMenusHeadingsAreRowsLikeItsItems)
+{
+    click (*buttons().midiSwitch);
+    auto& menuButton = *buttons().midiMenu;
+    ASSERT_TRUE (menuButton.isShowing());
+    MouseDriver (*editor).click (menuButton, menuButton.getLocalBounds().getCentre().toFloat());
+
+    juce::Component* heading = nullptr;
+    ASSERT_TRUE (waitFor ([&] { return (heading = findChild (*editor, "FACTORY Presets:")) != nullptr && heading->isShowing(); }));
+    // The items' height is the one most rows have: the headings and separators are few.
+    auto* row = heading->getParentComponent();
+    std::map<int, int> heights;
+
+    for (auto* other : row->getParentComponent()->getChildren())
+        ++heights[other->getHeight()];
+
+    const auto itemHeight = std::max_element (heights.begin(), heights.end(), [] (auto& a, auto& b) { return a.second < b.second; })->first;
+    EXPECT_GT (itemHeight, 0);
+    // JUCE adds half again to a heading's height: where thirds do not divide a row, it comes out a pixel lower.
+    EXPECT_NEAR (row->getHeight(), itemHeight, 1);
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE (waitFor ([this] { return findChild (*editor, "FACTORY Presets:") == nullptr; }));
 }
 
 TEST_F (FooterFixture, ListsLoadsSavesAndForgetsMidiPresets)

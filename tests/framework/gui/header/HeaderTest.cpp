@@ -2,6 +2,7 @@
 #include "support/gui/EditorHarness.h"
 
 #include "framework/gui/windows/SavePresetWindow.h"
+#include "framework/lookandfeel/Contrast.h"
 
 using namespace nv::corvel;
 
@@ -85,6 +86,50 @@ namespace
         float width() { return (float) processor.getParams().width->getValue(); }
         void setWidth (double percent) { processor.getParams().width->setValue (skelda::Param::fromHost, nullptr, percent); }
     };
+}
+
+// The presets menu and the clipboard menu wear the theme, as the curve and MIDI menus do.
+TEST_F (HeaderFixture, ItsMenusTakeTheThemesColours)
+{
+    struct Case
+    {
+        CorvelEditor::Theme theme;
+        juce::uint32 background, text;
+    };
+
+    const auto shownMenu = []() -> juce::Component* {
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isShowing())
+                return c;
+
+        return nullptr;
+    };
+
+    for (const auto& c : { Case { CorvelEditor::Theme::light, 0xffe6e6e6, 0xff222222 }, Case { CorvelEditor::Theme::dark, 0xff191919, 0xffaeaeae } })
+    {
+        editor->setTheme (c.theme);
+
+        for (const auto clipboard : { false, true })
+        {
+            SCOPED_TRACE (juce::String (c.theme == CorvelEditor::Theme::light ? "light" : "dark") + (clipboard ? ", clipboard menu" : ", presets menu"));
+            auto& button = *header().getButtons().presetName;
+            MouseDriver mouse (*editor);
+            mouse.down (button, button.getLocalBounds().getCentre().toFloat(), clipboard ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier);
+            mouse.up (button, button.getLocalBounds().getCentre().toFloat());
+
+            juce::Component* menu = nullptr;
+            ASSERT_TRUE (waitFor ([&] { return (menu = shownMenu()) != nullptr; }));
+            const auto background = menu->findColour (juce::PopupMenu::backgroundColourId);
+            EXPECT_EQ (background.getARGB(), c.background);
+            EXPECT_EQ (menu->findColour (juce::PopupMenu::textColourId).getARGB(), c.text);
+            EXPECT_GE (skelda::contrast::ratio (menu->findColour (juce::PopupMenu::headerTextColourId), background), 4.5) << "section headings";
+
+            juce::PopupMenu::dismissAllActiveMenus();
+            ASSERT_TRUE (waitFor ([&] { return shownMenu() == nullptr; }));
+        }
+    }
 }
 
 TEST_F (HeaderFixture, PreviousAndNextWalkUserFactoryAndDesignersAsOneRing)

@@ -1,5 +1,8 @@
+#include "framework/lookandfeel/Contrast.h"
 #include "framework/lookandfeel/SkeldaColourIds.h"
 #include "plugin/gui/CorvelLookAndFeel.h"
+#include "plugin/gui/SpectralConstraintsComp.h"
+#include "support/gui/EditorHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -97,4 +100,61 @@ TEST (Themes, TheFlatStyleRefinesTheFrameworkDefaults)
     EXPECT_EQ (flat.findColour (ids::tickBoxOuter), juce::Colour (0xff333333));
     EXPECT_EQ (flat.findColour (ids::track), juce::Colour (0xff1a1a1a));
     EXPECT_EQ (flat.findColour (ids::frozenFill), juce::Colour (0xff0088ee));
+}
+
+TEST (Themes, ContrastIsMeasuredAsWcagMeasuresIt)
+{
+    struct Case
+    {
+        juce::uint32 a, b;
+        double ratio;
+    };
+
+    for (const auto& c : { Case { 0xff000000, 0xffffffff, 21.0 }, Case { 0xffffffff, 0xff000000, 21.0 }, Case { 0xff777777, 0xffffffff, 4.48 },
+                           Case { 0xff595959, 0xffffffff, 7.0 }, Case { 0xff3a3a3a, 0xff3a3a3a, 1.0 } })
+        EXPECT_NEAR (skelda::contrast::ratio (juce::Colour (c.a), juce::Colour (c.b)), c.ratio, 0.01) << juce::String::toHexString (c.a);
+
+    // Dimmed as far as the floor allows, and no further; words already below it keep their colour.
+    const juce::Colour box (0xff1f1f1f);
+    EXPECT_NEAR (skelda::contrast::ratio (skelda::contrast::dimmed (juce::Colours::white, box, 7.0), box), 7.0, 0.05);
+    EXPECT_EQ (skelda::contrast::dimmed (juce::Colour (0xff555555), box, 7.0), juce::Colour (0xff555555));
+}
+
+// The footer's "MIDI..." and the note tuning's mode ("Mono", also while note tuning is off, when it is disabled) are
+// words of 9 pixels on a box: in either theme they keep the contrast of the editor's other texts against the box.
+TEST (Themes, SmallButtonWordsStayLegibleOnTheirBoxInBothThemesAlsoWhenDisabled)
+{
+    using testing_support::EditorHarness;
+    EditorHarness h;
+    h.processor.setMidiEnabled (true);
+    auto* midi = dynamic_cast<juce::TextButton*> (h.editor->getFooter().getButtons().midiMenu);
+    ASSERT_NE (midi, nullptr);
+    ASSERT_TRUE (testing_support::waitFor ([midi] { return midi->isShowing(); }));
+    auto& panel = h.editor->getMainComponent().getConstraintPanel();
+
+    const auto wordsAndBox = [] (juce::TextButton& button, int backgroundId) {
+        auto* look = dynamic_cast<skelda::SkeldaFlatLookAndFeel*> (&button.getLookAndFeel());
+        EXPECT_NE (look, nullptr) << button.getName();
+        const auto box = button.findColour (button.getToggleState() ? juce::TextButton::buttonOnColourId : juce::TextButton::buttonColourId);
+        const auto under = button.getParentComponent()->findColour (backgroundId).overlaidWith (box);
+        return look != nullptr ? skelda::contrast::ratio (look->getButtonTextColour (button), under) : 0.0;
+    };
+
+    for (const auto theme : { nv::corvel::CorvelEditor::Theme::dark, nv::corvel::CorvelEditor::Theme::light })
+    {
+        h.editor->setTheme (theme);
+
+        for (const auto noteTuning : { false, true })
+        {
+            SCOPED_TRACE (juce::String (theme == nv::corvel::CorvelEditor::Theme::light ? "light" : "dark") + (noteTuning ? ", note tuning on" : ", note tuning off"));
+            h.processor.setNoteTuningEnabled (noteTuning);
+            panel.showNoteTuning();
+            auto& mode = panel.getNoteTuningModeButton();
+            ASSERT_EQ (mode.isEnabled(), noteTuning);
+            ASSERT_EQ (mode.getButtonText(), "Mono");
+
+            EXPECT_GE (wordsAndBox (*midi, skelda::colourIds::resizer), skelda::contrast::smallText) << "MIDI...";
+            EXPECT_GE (wordsAndBox (mode, skelda::colourIds::mainBackground), skelda::contrast::smallText) << "Mono";
+        }
+    }
 }

@@ -1,4 +1,5 @@
 #include "framework/gui/presets/PresetsBrowserTabbedComponent.h"
+#include "framework/lookandfeel/PluginWindowsLookAndFeel.h"
 #include "framework/state/PresetFileManagerFixture.h"
 #include "framework/utils/PlatformPaths.h"
 #include "support/gui/EditorHarness.h"
@@ -109,6 +110,31 @@ TEST_F (PresetsBrowserTest, ShowsATabPerRootHoldingPresetsThenRecent)
         for (int i = 0; i < browser->getNumTabs(); ++i)
             EXPECT_NE (dynamic_cast<skelda::GenericComponentAnimator*> (browser->getTabbedButtonBar().getTabButton (i)), nullptr) << "tab buttons are animated";
     }
+}
+
+// At the browser window's smallest size, each bank's row gives its name the room the look-and-feel needs to draw it
+// whole: "Woods and Membranes" was squeezed sideways into a quarter of the browser.
+TEST_F (PresetsBrowserTest, BankNamesShowWholeAtTheSmallestBrowser)
+{
+    for (const auto* preset : { "Glass/One.nvpreset", "Metals and Bells/One.nvpreset", "Woods and Membranes/One.nvpreset" })
+        PresetMachine::writePreset (machine.factory (preset), 10.0);
+
+    skelda::PluginWindowsLookAndFeel look;
+    open (PresetsBrowserTabbedComponent::factoryTab);
+    browser->setLookAndFeel (&look);
+    browser->setSize (590, 290);
+
+    auto& tree = tab (PresetsBrowserTabbedComponent::factoryTab).getTree().getTree();
+    ASSERT_TRUE (waitFor ([&tree] { return tree.getNumRowsInTree() == 3; }));
+
+    for (int i = 0; i < tree.getNumRowsInTree(); ++i)
+    {
+        auto* row = tree.getItemOnRow (i);
+        const auto name = juce::File (row->getUniqueName()).getFileName();
+        EXPECT_GE (row->getItemPosition (false).getWidth(), look.getFileBrowserRowWidth (name, tree.getItemHeight())) << name;
+    }
+
+    browser->setLookAndFeel (nullptr);
 }
 
 // The magnifier drawn left of the search field stays there through tab switches and new sizes (it used to vanish

@@ -1,3 +1,4 @@
+#include "framework/gui/windows/ConfirmDialogComponent.h"
 #include "framework/gui/windows/SavePresetWindow.h"
 #include "processor/CorvelProcessor.h"
 #include "support/gui/EditorHarness.h"
@@ -109,4 +110,33 @@ TEST (FitToRecording, ARecordingTheFitRefusesChangesNothingAndSaysWhy)
         EXPECT_EQ (t.presetsState(), before);
         EXPECT_EQ (processor.getUndoManager().getUndoDescription(), undoBefore);
     }
+}
+
+// The refusal names the file and why, over as many rows as that takes, its words as large as a one-row message's.
+TEST (FitToRecording, ARefusalShowsWholeInTheMessageWindow)
+{
+    EditorHarness h;
+    using Kind = skelda::PluginWindowsHolder::Kind;
+    auto& holder = h.editor->getWindowsHolder();
+    auto& window = holder.getWindow (Kind::message);
+    auto& dialog = dynamic_cast<skelda::ConfirmDialogComponent&> (holder.getContent (Kind::message));
+    auto& label = dialog.getMessageLabel();
+
+    holder.showMessage ("Nothing was changed.");
+    const auto oneRowWords = label.getFont().getHeight();
+    window.setVisible (false);
+
+    const juce::TemporaryFile notAudio ("a recording of a struck glass bowl, second take.wav");
+    ASSERT_TRUE (notAudio.getFile().replaceWithText ("not audio at all"));
+    h.editor->filesDropped ({ notAudio.getFile().getFullPathName() }, 10, 10);
+    ASSERT_TRUE (waitFor ([&window] { return window.isShown(); }, 120000));
+    EXPECT_TRUE (label.getText().endsWith ("is not a WAV, AIFF or FLAC recording, or it is damaged")) << label.getText();
+
+    // The words as drawn, wrapped at the label's width, fit its height; the button lies below them, all inside.
+    const auto words = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+    EXPECT_LE (skelda::ConfirmDialogComponent::wrappedHeight (label.getText(), label.getFont(), (float) words.getWidth()), (float) words.getHeight());
+    EXPECT_NEAR (label.getFont().getHeight(), oneRowWords, 0.5f);
+    EXPECT_LE (label.getBottom(), dialog.getSecondButton().getY());
+    EXPECT_TRUE (dialog.getLocalBounds().contains (dialog.getSecondButton().getBounds()));
+    EXPECT_TRUE (h.editor->getLocalBounds().contains (window.getBounds()));
 }

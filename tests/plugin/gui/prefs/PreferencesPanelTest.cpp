@@ -76,13 +76,30 @@ TEST (PreferencesPanel, IsTheFirstSettingsTabAndShowsTheEditorsFlags)
     h.processor.getLocalisedStringsManager().setLanguage ("en");
 }
 
+// English writes no space before a colon.
+TEST (PreferencesPanel, RowTitlesEndInAColon)
+{
+    EditorHarness h;
+    auto& panel = openPreferences (h);
+    juce::StringArray titles;
+
+    for (auto* box : { &panel.getLanguageBox(), &panel.getDefaultThemeBox(), &panel.getCurrentThemeBox() })
+    {
+        auto* row = dynamic_cast<CorvelPrefsComp::SettingComp*> (box->getParentComponent());
+        ASSERT_NE (row, nullptr);
+        titles.add (row->getTitle().getText());
+    }
+
+    EXPECT_EQ (titles.joinIntoString ("|"), "Language:|Default theme:|Current theme:");
+}
+
 // The settings window's second tab: the framework's six tips after the curves tip, in the editor's language, its
 // font following the tab's height.
 TEST (PreferencesPanel, TheTipsTabFollowsItWithTheCurvesTipFirst)
 {
     EditorHarness h;
 
-    for (const auto& [language, title, curvesTip] : { std::tuple { "en", "Tips", "Curves : Shift-click" }, std::tuple { "fr", "Astuces", "Courbes : Maj-clic" } })
+    for (const auto& [language, title, curvesTip] : { std::tuple { "en", "Tips", "Curves: Shift-click" }, std::tuple { "fr", "Astuces", "Courbes : Maj-clic" } })
     {
         h.reopenIn (language);
         openPreferences (h);
