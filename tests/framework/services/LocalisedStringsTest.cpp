@@ -226,11 +226,15 @@ TEST_F (LocalisedStrings, EnglishReadsAsWrittenExceptWhereTheTableRewordsIt)
     EXPECT_EQ (TRANS ("Copy to clipboard"), "Copy to clipboard      ");
     EXPECT_EQ (TRANS ("Delete Preset"), "Delete");
     EXPECT_EQ (TRANS ("Checked parameters will not get changed when loading presets"), "Checked parameters will not change when loading presets");
+    // Double-clicking a knob's value types a new one rather than resetting it: the tip says both.
+    EXPECT_EQ (TRANS ("Double-click a knob to reset it to its default factory value"),
+               "Double-click a knob to reset it to its default factory value; double-click the value it shows to type a new one");
 
     const auto bytes = skelda::LocalisedStringsManager::getFrameworkTable ("en");
     const auto table = skelda::LocalisedStringsManager::parseTable (bytes.getData(), bytes.getSize(), false);
     const auto& mappings = table->getMappings();
-    const juce::StringArray reworded { "Copy to clipboard", "Delete Preset", "Checked parameters will not get changed when loading presets" };
+    const juce::StringArray reworded { "Copy to clipboard", "Delete Preset", "Checked parameters will not get changed when loading presets",
+                                       "Double-click a knob to reset it to its default factory value" };
 
     for (const auto& key : mappings.getAllKeys())
         if (! reworded.contains (key))
