@@ -252,6 +252,8 @@ namespace nv::corvel
 
         if (setBase && count > 0)
             tuneBaseFrequency (tuning.getFrequency());
+        else if (count > 0)
+            tunedFrequency.store (tuning.getFrequency());
 
         builder.rebuildIfPending();
         chordPublished.store (tuning.getNotes().getPacked());
@@ -262,6 +264,8 @@ namespace nv::corvel
         // The base frequency first, so that a constraint switched on here starts from the note's partials. While the
         // constraint is off this costs two rebuilds, one for each parameter; after that, one per note.
         params.baseFreq->setValue (skelda::Param::fromMidi, nullptr, hz);
+        // As the parameter holds it: clamped, and unchanged by a move too small to count.
+        tunedFrequency.store (params.baseFreq->getValue());
 
         if (params.constraintActive->getValue() < 0.5)
             params.constraintActive->setValue (skelda::Param::fromMidi, nullptr, 1.0);

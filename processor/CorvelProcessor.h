@@ -72,6 +72,9 @@ namespace nv::corvel
         ChordNotes getTuningChord() const noexcept { return ChordNotes (chordPublished.load()); }
         /** The chord's note names from the lowest up, as "C3 E3 G3"; message thread. */
         juce::String getTuningChordNames() const { return getTuningChord().getNames(); }
+        /** The base frequency in Hz that the notes last set, or that the chord taken over sets; 0 before either. While
+            "baseFreq" holds another value (moved by hand, by a preset), the notes no longer name what rings. Any thread. */
+        double getTunedFrequency() const noexcept { return tunedFrequency.load(); }
         CorvelSpectrumBuilder& getSpectrumBuilder() noexcept { return builder; }
         /** The resonator bank of a channel (0 left, 1 right); audio thread, or tests between blocks. */
         const nv::corvel::ResonatorBank& getBank (int channel) const noexcept { return *banks[static_cast<size_t> (channel)]; }
@@ -146,6 +149,8 @@ namespace nv::corvel
         std::atomic<int> notesReset { 0 }, tuningNote { nv::corvel::NoteTuning::noNote };
         // The chord as the audio thread last tuned it, and the one it takes on its next notes reset.
         std::atomic<std::uint64_t> chordPublished { 0 }, chordHandedOver { 0 };
+        std::atomic<double> tunedFrequency { 0.0 };
+        static_assert (std::atomic<double>::is_always_lock_free);
         nv::corvel::NoteTuning noteTuning;
         nv::corvel::ChordTuning chordTuning;
 

@@ -6,6 +6,8 @@
 #include "framework/lookandfeel/Legibility.h"
 #include "framework/lookandfeel/ThemeColourTable.h"
 
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace skelda
@@ -80,9 +82,12 @@ namespace skelda
     {
         if (auto* slider = getRotarySlider())
             slider->mouseUp (e.getEventRelativeTo (slider));
+    }
 
-        if (isEditable() && SkeldaLookAndFeel::isEnabledWithParents (*this) && ! e.mouseWasDraggedSinceMouseDown()
-            && ! e.mods.isPopupMenu() && ! e.mods.isCtrlDown())
+    void SkeldaFlatLookAndFeel::SliderLabelComp::mouseDoubleClick (const juce::MouseEvent& e)
+    {
+        // A double-click types a value; a click does not, for a knob's value is where a drag of the knob starts.
+        if (isEditable() && SkeldaLookAndFeel::isEnabledWithParents (*this) && ! e.mods.isPopupMenu() && ! e.mods.isCtrlDown())
             showEditor();
     }
 
@@ -363,12 +368,39 @@ namespace skelda
             g.fillPath (ring (startAngle, angle));
         }
 
-        // Pointer: a rounded bar from inside the ring towards the centre.
+        // Pointer: a rounded bar from inside the ring towards the centre, ending before the value's box.
         const auto pointerWidth = juce::jmax (1.5f, thickness * 1.4f);
+        const auto outer = radius - thickness * 2.0f;
+        auto inner = outer - radius * 0.45f;
+
+        if (slider.getTextBoxPosition() != juce::Slider::NoTextBox)
+            inner = juce::jmax (inner, rayExitFromBox (getSliderLayout (slider).textBoxBounds.toFloat().expanded (pointerWidth), centre, angle));
+
+        if (outer - inner < pointerWidth)
+            return;
+
         juce::Path pointer;
-        pointer.addRoundedRectangle (-pointerWidth * 0.5f, -radius + thickness * 2.0f, pointerWidth, radius * 0.45f, pointerWidth * 0.5f);
+        pointer.addRoundedRectangle (-pointerWidth * 0.5f, -outer, pointerWidth, outer - inner, pointerWidth * 0.5f);
         g.setColour (halfIfDisabled (slider.findColour (juce::Slider::thumbColourId), enabled).interpolatedWith (fill, 0.3f * v));
         g.fillPath (pointer, juce::AffineTransform::rotation (angle).translated (centre));
+    }
+
+    float SkeldaFlatLookAndFeel::rayExitFromBox (juce::Rectangle<float> box, juce::Point<float> from, float angle)
+    {
+        if (! box.contains (from))
+            return 0.0f;
+
+        // The ray points up at angle 0 and turns clockwise, as the knob's angles do.
+        const auto dx = std::sin (angle), dy = -std::cos (angle);
+        auto distance = std::numeric_limits<float>::max();
+
+        if (std::abs (dx) > 1.0e-6f)
+            distance = juce::jmin (distance, ((dx > 0.0f ? box.getRight() : box.getX()) - from.x) / dx);
+
+        if (std::abs (dy) > 1.0e-6f)
+            distance = juce::jmin (distance, ((dy > 0.0f ? box.getBottom() : box.getY()) - from.y) / dy);
+
+        return distance;
     }
 
     int SkeldaFlatLookAndFeel::getSliderThumbRadius (juce::Slider& slider)

@@ -8,7 +8,7 @@ namespace skelda
     class SkeldaFlatLookAndFeel : public SkeldaLookAndFeel
     {
     public:
-        /** The value label the flat style puts into sliders: dragging it turns a knob, a click opens its editor. */
+        /** The value label the flat style puts into sliders: dragging it turns a knob, a double-click opens its editor. */
         class SliderLabelComp : public juce::Label
         {
         public:
@@ -17,6 +17,7 @@ namespace skelda
             void mouseDown (const juce::MouseEvent&) override;
             void mouseDrag (const juce::MouseEvent&) override;
             void mouseUp (const juce::MouseEvent&) override;
+            void mouseDoubleClick (const juce::MouseEvent&) override;
             void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
         protected:
@@ -45,6 +46,9 @@ namespace skelda
 
         void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
         void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float startAngle, float endAngle, juce::Slider&) override;
+        /** How far a ray from a point inside the box, at a knob's angle (radians, clockwise from up), runs before it
+            leaves the box; 0 from a point outside. */
+        static float rayExitFromBox (juce::Rectangle<float> box, juce::Point<float> from, float angle);
         int getSliderThumbRadius (juce::Slider&) override;
         juce::Label* createSliderTextBox (juce::Slider&) override;
         juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;

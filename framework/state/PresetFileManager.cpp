@@ -147,6 +147,9 @@ namespace skelda
 
         if (recent.restore())
             saveRecentPresets();
+
+        if (undoManager != nullptr)
+            undoManager->addChangeListener (this);
     }
 
     void PresetFileManager::loadDefaultPreset()
@@ -158,6 +161,9 @@ namespace skelda
     PresetFileManager::~PresetFileManager()
     {
         masterReference.clear();
+
+        if (undoManager != nullptr)
+            undoManager->removeChangeListener (this);
 
         for (auto& m : stateManagers)
             if (auto* manager = m.get())
@@ -333,9 +339,20 @@ namespace skelda
             if (auto* manager = m.get())
                 manager->loadFromXml (state);
 
+        nameUnsavedSettings (name);
+    }
+
+    void PresetFileManager::nameUnsavedSettings (const juce::String& name)
+    {
         current.setUnsaved (name);
         callListeners ([this, name] (auto& l) { l.presetLoaded (this, {}, name); });
         current.setDirty (true);
+    }
+
+    juce::String PresetFileManager::getCurrentName() const
+    {
+        const auto& path = current.getPath();
+        return path.isEmpty() ? current.getUnsavedName() : juce::File (path).getFileNameWithoutExtension();
     }
 
     //==============================================================================
@@ -389,7 +406,26 @@ namespace skelda
         {
             makeCurrent (file);
             current.setDirty (false);
+            cleanState = writeManagersState();
         }
+    }
+
+    juce::String PresetFileManager::writeManagersState() const
+    {
+        juce::XmlElement state ("state");
+
+        for (auto& m : stateManagers)
+            if (auto* manager = m.get())
+                manager->saveToXml (state);
+
+        return state.toString();
+    }
+
+    void PresetFileManager::changeListenerCallback (juce::ChangeBroadcaster*)
+    {
+        // The state is compared rather than the steps counted: any road back to the preset's values counts.
+        if (current.isDirty() && current.getPath().isNotEmpty() && writeManagersState() == cleanState)
+            current.setDirty (false);
     }
 
     void PresetFileManager::makeCurrent (const juce::File& file)

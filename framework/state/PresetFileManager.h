@@ -22,7 +22,7 @@ namespace skelda
     /** One kind of preset file: the factory, designers' and user folder trees, the current preset and its unsaved
         changes, recent and default presets, undoable loads, saves, renames, deletes and the host's program list.
         Message thread, except presetStateChanged and the program-list queries. */
-    class PresetFileManager : public PresetStateManager::Listener
+    class PresetFileManager : public PresetStateManager::Listener, private juce::ChangeListener
     {
     public:
         using Options = PresetFileOptions;
@@ -93,6 +93,9 @@ namespace skelda
             current, the header shows the name given as unsaved. With an undo manager, one transaction of that name. */
         void loadUnsavedState (const juce::XmlElement& state, const juce::String& name, juce::UndoManager* undo,
                                const juce::String& transactionName);
+        /** The settings now held no longer come from a preset file (pasted ones, say): no preset is current, and the
+            header shows them by this name, as unsaved. */
+        void nameUnsavedSettings (const juce::String& name);
         /** Restores a preset (file given) or a state (no file): a reference to a preset, a legacy reference, or content. */
         void loadFromXml (const juce::XmlElement& element, const juce::File& file);
         /** The managers' elements, then "lastPreset" when a preset is current. */
@@ -127,6 +130,8 @@ namespace skelda
         bool isFactoryOrDesignerPreset (const juce::File& file) const { return library.isFactoryOrDesignerPreset (file); }
         /** Full path; empty when none. */
         const juce::String& getCurrentPreset() const noexcept { return current.getPath(); }
+        /** The current preset's name, else the name unsaved settings go by; empty when neither. */
+        juce::String getCurrentName() const;
         const juce::String& getAuthor() const noexcept { return author; }
         const juce::String& getDescription() const noexcept { return description; }
         void setAuthor (const juce::String& newAuthor) { author = newAuthor; }
@@ -156,6 +161,9 @@ namespace skelda
         int getLastProgramIndex() const noexcept { return programChanges.getLastIndex(); }
 
     private:
+        /** After every undoable change while the preset is dirty: settings back at the preset's own are clean again. */
+        void changeListenerCallback (juce::ChangeBroadcaster*) override;
+        juce::String writeManagersState() const;
         juce::StringArray getStateNames() const;
         void makeCurrent (const juce::File& file);
         void applyProgram (int index);
@@ -169,6 +177,8 @@ namespace skelda
         juce::Array<juce::WeakReference<PresetStateManager>> stateManagers;
         ConstructionThread messageThread;
         juce::String description, author;
+        /** The managers' state as the current preset file gave it. */
+        juce::String cleanState;
         /** Guards the lists and the current preset against program-list queries from host threads. */
         mutable juce::CriticalSection listLock;
         PresetLibrary library;

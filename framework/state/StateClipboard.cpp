@@ -18,6 +18,9 @@ namespace skelda
         if (presets.getDescription().isNotEmpty())
             root.setAttribute ("description", presets.getDescription());
 
+        if (const auto name = presets.getCurrentName(); name.isNotEmpty())
+            root.setAttribute (nameAttribute, name);
+
         presets.saveStateToXml (root);
 
         while (auto* reference = root.getChildByName ("lastPreset"))
@@ -45,6 +48,12 @@ namespace skelda
             return false;
 
         presets.loadFromXml (*xml, {});
+
+        // No file here holds what was pasted: it goes by the name it was copied under. Texts that name nothing leave
+        // the current preset's name, marked as modified.
+        if (const auto name = xml->getStringAttribute (nameAttribute); name.isNotEmpty())
+            presets.nameUnsavedSettings (name);
+
         return true;
     }
 }

@@ -18,7 +18,11 @@ namespace skelda
 
         StateClipboard (PresetFileManager& presets, const juce::String& rootTag, std::unique_ptr<Access> access = nullptr);
 
-        /** The state as one line of XML without header, author and description, and no preset reference. */
+        /** The root's attribute that carries the name of the settings copied. */
+        static constexpr const char* nameAttribute = "presetName";
+
+        /** The state as one line of XML without header, with author, description and the settings' name, and no
+            preset reference. */
         juce::String createCopyText() const;
         void copy();
         /** False (nothing changes) when the clipboard holds no parsable XML. */

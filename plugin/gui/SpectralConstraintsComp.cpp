@@ -3,12 +3,14 @@
 #include "framework/gui/widgets/AnimatedComponent.h"
 #include "framework/lookandfeel/Legibility.h"
 #include "framework/lookandfeel/SkeldaColourIds.h"
+#include "plugin/gui/ChordNamesFit.h"
 #include "plugin/gui/CorvelEditor.h"
 #include "plugin/gui/CorvelLookAndFeel.h"
 #include "plugin/gui/MainViewWidgets.h"
 #include "processor/CorvelProcessor.h"
 
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace nv::corvel
@@ -57,8 +59,8 @@ namespace nv::corvel
         lookAndFeelChanged();
 
         noteLabel.setJustificationType (juce::Justification::centred);
-        // A chord of eight names shrinks into the knob rather than losing its last notes.
-        noteLabel.setMinimumHorizontalScale (0.4f);
+        // Squeezed a little at most: a chord the knob's ring cannot hold shows its lowest notes and how many more.
+        noteLabel.setMinimumHorizontalScale (0.7f);
         noteLabel.setInterceptsMouseClicks (false, false);
         addAndMakeVisible (noteLabel);
         showNoteTuning();
@@ -89,17 +91,36 @@ namespace nv::corvel
         noteTuningModeButton.setButtonText (poly ? TRANS ("Poly") : TRANS ("Mono"));
         noteTuningModeButton.setEnabled (on);
 
-        // The notes stay shown after their release, as the frequencies they set do.
-        const auto note = on ? processor.getTuningNote() : -1;
-        const auto notes = ! on ? juce::String() : poly    ? processor.getTuningChordNames()
-                                               : note >= 0 ? juce::MidiMessage::getMidiNoteName (note, true, true, 4)
-                                                           : juce::String();
+        // The notes stay shown after their release, as the frequencies they set do, until the base frequency is moved
+        // from theirs (by hand, by a preset): then they would name what no longer rings.
+        const auto theirs = std::abs (processor.getParams().baseFreq->getValue() - processor.getTunedFrequency()) < 1.0e-3;
+        const auto note = on && theirs ? processor.getTuningNote() : -1;
+        const auto notes = ! on || ! theirs ? juce::String()
+                           : poly           ? processor.getTuningChordNames()
+                           : note >= 0      ? juce::MidiMessage::getMidiNoteName (note, true, true, 4)
+                                            : juce::String();
 
         if (notes == shownNotes)
             return;
 
         shownNotes = notes;
-        noteLabel.setText (notes, juce::dontSendNotification);
+        fitNoteNames();
+    }
+
+    void SpectralConstraintsComp::fitNoteNames()
+    {
+        auto& lf = noteLabel.getLookAndFeel();
+        const auto font = lf.getLabelFont (noteLabel);
+        const auto border = lf.getLabelBorderSize (noteLabel).getLeftAndRight();
+        const auto scale = noteLabel.getMinimumHorizontalScale();
+        const auto widthOf = [&font] (const juce::String& text) { return font.getStringWidthFloat (text); };
+        const auto names = ChordNamesFit::fit (juce::StringArray::fromTokens (shownNotes, " ", {}), (float) (noteRoom - border) / scale, widthOf);
+
+        // Where the ring cannot hold even the lowest name legibly (the smallest sizes), the name reaches past it, as the
+        // value does there.
+        const auto width = juce::jmax (noteRoom, (int) std::ceil (widthOf (names) * scale) + border);
+        noteLabel.setBounds (noteCentreX - width / 2, noteLabel.getY(), width, noteLabel.getHeight());
+        noteLabel.setText (names, juce::dontSendNotification);
     }
 
     void SpectralConstraintsComp::timerCallback()
@@ -194,6 +215,14 @@ namespace nv::corvel
         const auto noteY = frequencyKnob->getY() + juce::roundToInt (0.2f * (float) side);
         noteLabel.setBounds (frequencyKnob->getX(), secondRow > 0 ? juce::jmin (noteY, valueTop - captionHeight) : noteY,
                              frequencyKnob->getWidth(), captionHeight);
+        // No wider than the ring where the text's top meets it (the look-and-feel draws the ring at 0.45 of the side).
+        const auto centre = frequencyKnob->getBounds().toFloat().getCentre();
+        const auto inside = 0.42f * (float) side;
+        const auto textTop = (float) noteLabel.getY() + 0.5f * ((float) captionHeight - noteLabel.getLookAndFeel().getLabelFont (noteLabel).getHeight());
+        const auto rise = juce::jlimit (0.0f, inside, centre.y - textTop);
+        noteRoom = (int) (2.0f * std::sqrt (inside * inside - rise * rise));
+        noteCentreX = juce::roundToInt (centre.x);
+        fitNoteNames();
         captions[0].setBounds (frequencyKnob->getX(), frequencyKnob->getBottom() - captionHeight, frequencyKnob->getWidth(), captionHeight);
         // A caption ends where its fader's value begins.
         for (auto [caption, fader] : { std::pair { &captions[1], inharmonicityFader }, std::pair { &captions[2], relaxationFader } })

@@ -45,6 +45,8 @@ namespace nv::corvel
     private:
         void paramChanged (skelda::Param*, int notificationType, double value, double normalisedValue) override;
         void timerCallback() override;
+        /** The notes as many as the label holds. */
+        void fitNoteNames();
 
         CorvelProcessor& processor;
         CorvelEditor& editor;
@@ -59,6 +61,8 @@ namespace nv::corvel
         juce::TextButton noteTuningModeButton;
         juce::Label noteLabel;
         juce::String shownNotes { "-" };
+        // The width the knob's ring leaves the notes, and where they are centred, in pixels.
+        int noteRoom = 0, noteCentreX = 0;
         int rowUnit = 0;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectralConstraintsComp)

@@ -87,3 +87,20 @@ TEST (StateClipboard, CopyAndPasteIntoAnotherInstance)
     EXPECT_FALSE (pasteInto.pasteText ("not xml at all"));
     EXPECT_EQ (presetState (target), before);
 }
+
+TEST (StateClipboard, SettingsArriveUnsavedUnderTheNameTheyWereCopiedUnder)
+{
+    juce::String clipboardText;
+    CorvelProcessor source, target;
+    source.getParams().masterDecay->setValue (Param::fromHost, nullptr, 4.5);
+    source.getPresetManager().nameUnsavedSettings ("Bell");
+
+    skelda::StateClipboard (source.getPresetManager(), "Corvel", std::make_unique<StringClipboard> (clipboardText)).copy();
+    EXPECT_TRUE (clipboardText.contains (juce::String (skelda::StateClipboard::nameAttribute) + "=\"Bell\""));
+
+    ASSERT_TRUE (skelda::StateClipboard (target.getPresetManager(), "Corvel", std::make_unique<StringClipboard> (clipboardText)).paste());
+    EXPECT_EQ (presetState (target), presetState (source));
+    EXPECT_EQ (target.getPresetManager().getCurrentName(), "Bell");
+    EXPECT_TRUE (target.getPresetManager().getCurrentPreset().isEmpty());
+    EXPECT_TRUE (target.getPresetManager().isDirty());
+}

@@ -52,6 +52,11 @@ namespace skelda
         changeLogOverlay.setLookAndFeel (&windowsLookAndFeel);
         addChildComponent (changeLogOverlay);
         changeLogOverlay.addListener (this);
+
+        // A click on the editor gives it the keyboard, so that the undo keys reach it.
+        setWantsKeyboardFocus (true);
+        undoKeys = std::make_unique<UndoKeys> (p.getUndoManager());
+        addKeyListener (undoKeys.get());
     }
 
     PluginEditor::~PluginEditor()
@@ -63,6 +68,7 @@ namespace skelda
         changeLogOverlay.setLookAndFeel (nullptr);
 
         removeComponentListener (editorListener.get());
+        removeKeyListener (undoKeys.get());
         moveDetector->removeListener (this);
         stopTimer();
         closeWidgetPopups();
@@ -266,7 +272,9 @@ namespace skelda
 
     void PluginEditor::focusLost (FocusChangeType)
     {
-        pluginMoved();
+        // Only when the keyboard left the editor: a click on a field inside it keeps its popups open.
+        if (! isParentOf (getCurrentlyFocusedComponent()))
+            pluginMoved();
     }
 
     int PluginEditor::getControlParameterIndex (juce::Component& c)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/gui/editor/PluginMoveDetector.h"
+#include "framework/gui/editor/UndoKeys.h"
 #include "framework/gui/footer/PluginFooterComponent.h"
 #include "framework/gui/header/PluginHeaderComponent.h"
 #include "framework/gui/update/UpdateChangeLogComponent.h"
@@ -140,6 +141,7 @@ namespace skelda
         // The children the change log disabled; only they are enabled again when it closes.
         juce::Array<juce::Component::SafePointer<juce::Component>> disabledByChangeLog;
         std::unique_ptr<PluginEditorListener> editorListener;
+        std::unique_ptr<UndoKeys> undoKeys;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
     };

@@ -1,6 +1,7 @@
 #include "framework/gui/presets/SavePresetComponent.h"
 
 #include "framework/gui/widgets/Proportional.h"
+#include "framework/state/MidiProgramsCache.h"
 
 namespace skelda
 {
@@ -98,12 +99,15 @@ namespace skelda
     {
         const auto W = dialog.getWidth(), H = dialog.getHeight();
         const auto k = nearest (0.08 * H), d = nearest (0.022 * W), g = nearest (0.053 * H);
+        const auto okY = nearest (0.7 * H);
 
-        message.setBounds (d, 2 * k, W - d, g);
-        message.setFont (fontOfHeight (message.getFont(), 0.9 * g));
-        hint.setBounds (4 * d, nearest (0.267 * H), W - 8 * d, 2 * g);
-        hint.setFont (fontOfHeight (hint.getFont(), 1.8 * g));
-        okButton.setBounds (nearest (W / 2.0) - 3 * d, nearest (0.7 * H), 6 * d, k);
+        // The title over the explanation, in the larger font; the explanation takes the lines it needs down to the button.
+        message.setBounds (d, 2 * k, W - 2 * d, nearest (1.6 * g));
+        message.setFont (fontOfHeight (message.getFont(), 1.2 * g));
+        const auto hintTop = message.getBottom() + g / 2;
+        hint.setBounds (4 * d, hintTop, W - 8 * d, juce::jmax (0, okY - g / 2 - hintTop));
+        hint.setFont (fontOfHeight (hint.getFont(), 0.9 * g));
+        okButton.setBounds (nearest (W / 2.0) - 3 * d, okY, 6 * d, k);
     }
 
     int SavePresetComponent::SkeldaLookAndFeelMethods::getCreateBankPanelHeight (SavePresetComponent& dialog)
@@ -134,8 +138,9 @@ namespace skelda
         setUpLabel (existsMessage, "existsMessage", TRANS ("A preset with this name already exists!"), juce::Justification::centred);
         setUpLabel (replaceQuestion, "replaceQuestion", TRANS ("Do you want to replace it?"), juce::Justification::centred);
         setUpLabel (message, "message", {}, juce::Justification::centred);
-        setUpLabel (hint, "hint", {}, juce::Justification::centred);
-        hint.setMinimumHorizontalScale (0.5f);
+        setUpLabel (hint, "hint", {}, juce::Justification::centredTop);
+        // Wrapped over lines at its own width rather than squeezed into fewer.
+        hint.setMinimumHorizontalScale (1.0f);
 
         nameEditor.setName ("nameEditor");
         authorEditor.setName ("authorEditor");
@@ -192,8 +197,38 @@ namespace skelda
         createBankPanel->setBounds (0, getHeight(), getWidth(), 0);
         setState (formState);
 
-        if (isShowing())
-            nameEditor.grabKeyboardFocus();
+        if (! isShowing())
+            return;
+
+        offerUserBank();
+        nameEditor.grabKeyboardFocus();
+    }
+
+    void SavePresetComponent::offerUserBank()
+    {
+        if (bankTree->getSelectedFolder() != juce::File() || bankTree->isSelectionPending())
+            return;
+
+        // A new user has no bank but the one program changes read: the first save would have nowhere to go.
+        const juce::File root (defaultFolder);
+        const auto bank = root.getChildFile (userBankName);
+
+        if (! bank.isDirectory())
+        {
+            const auto programs = MidiProgramsCache::getFolder (*manager);
+
+            for (const auto& folder : root.findChildFiles (juce::File::findDirectories | juce::File::ignoreHiddenFiles, false))
+                if (folder != programs)
+                    return;
+
+            if (bank.createDirectory().failed())
+                return;
+
+            manager->notifyBankCreated (bank);
+            bankTree->refresh();
+        }
+
+        bankTree->selectFolder (bank);
     }
 
     void SavePresetComponent::proposeName (const juce::String& name)

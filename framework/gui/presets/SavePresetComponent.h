@@ -59,9 +59,13 @@ namespace skelda
         void addListener (SavePresetComponentListener* listener) { listeners.addIfNotAlreadyThere (listener); }
         void removeListener (SavePresetComponentListener* listener) { listeners.removeAllInstancesOf (listener); }
 
-        /** Back to the form with the create-bank panel closed at once; the name editor takes the focus when the
-            dialog is showing. Its window calls this on every visibility change; the texts stay. */
+        /** Back to the form with the create-bank panel closed at once; when the dialog is showing, the name editor
+            takes the focus and, with no bank selected, the user bank (userBankName) is offered. Its window calls this
+            on every visibility change; the texts stay. */
         void resetToForm();
+        /** The bank a save goes to when none is selected: "User", made first when the user folder holds no bank but
+            "MIDI Programs". Other banks and no "User" leave the choice to the user. */
+        static constexpr const char* userBankName = "User";
         /** Fills the name in, as for a preset the user cannot overwrite and saves as their own. */
         void proposeName (const juce::String& name);
         int getState() const noexcept { return state; }
@@ -89,6 +93,7 @@ namespace skelda
         void textEditorTextChanged (juce::TextEditor& editor) override;
         void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
 
+        void offerUserBank();
         void save();
         /** Writes the pending or new file; false (with state 3 showing why) when it could not be written. */
         bool write (const juce::File& target);

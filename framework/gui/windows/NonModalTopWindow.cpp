@@ -129,6 +129,17 @@ namespace skelda
         closeListeners.call ([this] (Listener& l) { l.windowCloseButtonPressed (this); });
     }
 
+    void NonModalTopWindow::activeWindowStatusChanged()
+    {
+        juce::DialogWindow::activeWindowStatusChanged();
+
+        // A title bar's buttons work only while their window holds the keyboard focus, and one inside the editor loses
+        // it easily: a window opened from a menu, once shown, sees the focus go back to the button that opened the
+        // menu. The first click on the cross would only take the focus back.
+        if (auto* close = getCloseButton())
+            close->setEnabled (true);
+    }
+
     void NonModalTopWindow::timerCallback()
     {
         if (! shown)

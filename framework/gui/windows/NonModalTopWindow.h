@@ -33,6 +33,7 @@ namespace skelda
 
         void setVisible (bool shouldBeVisible) override;
         void closeButtonPressed() override;
+        void activeWindowStatusChanged() override;
 
         /** What the owner asked for; the window may be hidden meanwhile while the host is in the background. */
         bool isShown() const noexcept { return shown; }

@@ -260,6 +260,9 @@ TEST_F (LocalisedStrings, EnglishReadsAsWrittenExceptWhereTheTableRewordsIt)
         { "Update midi preset with current mapping", "Update MIDI preset with current mapping" },
         { "Reveal in the finder", "Show in the file manager" },
         { "If you need more precision while dragging a knob, press ctrl (win) or cmd (osx)", "If you need more precision while dragging a knob, hold Ctrl" },
+        // Double-clicking a knob's value types a new one rather than resetting it: the tip says both.
+        { "Double-click a knob to reset it to its default factory value",
+          "Double-click a knob to reset it to its default factory value; double-click the value it shows to type a new one" },
     };
 
     for (const auto& [key, english] : reworded)

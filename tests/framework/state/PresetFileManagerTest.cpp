@@ -221,6 +221,48 @@ TEST_F (PresetFiles, UndoingALoadReturnsToThePreviousPresetAndRedoComesBack)
     EXPECT_EQ (machine.gain(), 20.0);
 }
 
+// Dirty means unlike the preset's own values, however the settings got back to them: undone, or set back by hand.
+// Settings from no file stay dirty.
+TEST_F (PresetFiles, SettingsBackAtThePresetsValuesAreCleanAgain)
+{
+    writePreset (factory ("A.nvpreset"), 10.0);
+    auto& m = open();
+    ASSERT_TRUE (m.loadPresetFile (factory ("A.nvpreset"), nullptr));
+    auto& gain = *machine.params.getParam ("gain");
+    const auto edit = [&] (double value) {
+        machine.undo.beginNewTransaction();
+        gain.setValue (skelda::Param::fromEditor, &machine.undo, value);
+    };
+    // The manager compares when the undo manager's notice arrives, through the message queue.
+    const auto deliverNotices = [] {
+        const auto delivered = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+        for (int i = 0; i < 500 && ! *delivered; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        return *delivered;
+    };
+
+    edit (20.0);
+    edit (30.0);
+    ASSERT_TRUE (machine.undo.undo());
+    ASSERT_TRUE (deliverNotices());
+    EXPECT_TRUE (m.isDirty()) << "20 is not the preset's";
+    ASSERT_TRUE (machine.undo.undo());
+    ASSERT_TRUE (deliverNotices());
+    EXPECT_FALSE (m.isDirty());
+
+    edit (15.0);
+    edit (10.0);
+    ASSERT_TRUE (deliverNotices());
+    EXPECT_FALSE (m.isDirty());
+
+    m.nameUnsavedSettings ("Pasted");
+    edit (12.0);
+    edit (10.0);
+    ASSERT_TRUE (deliverNotices());
+    EXPECT_TRUE (m.isDirty());
+}
+
 TEST_F (PresetFiles, UnsavedSettingsShowTheirNameDirtyAndUndoAsOneStepToThePresetBefore)
 {
     writePreset (factory ("A.nvpreset"), 10.0);

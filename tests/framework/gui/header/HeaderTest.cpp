@@ -3,6 +3,7 @@
 
 #include "framework/gui/windows/SavePresetWindow.h"
 #include "framework/lookandfeel/Contrast.h"
+#include "framework/state/StateClipboard.h"
 
 using namespace nv::corvel;
 
@@ -344,4 +345,57 @@ TEST_F (HeaderFixture, TheWholeStateTravelsThroughTheSystemClipboard)
     EXPECT_NEAR (width(), 55.0f, 1e-3f);
     EXPECT_TRUE (editor->getWindowsHolder().getWindow (Kind::message).isShown());
     EXPECT_FALSE (editor->getWindowsHolder().getLastMessage().isEmpty());
+}
+
+// Pasted settings are no preset here: they show by the name they were copied under, as modified. A text that names
+// nothing (copied by an older version) leaves the current preset's name, modified.
+TEST_F (HeaderFixture, PastedSettingsGoByTheNameTheyWereCopiedUnder)
+{
+    const auto shown = [this] { return header().getButtons().presetName->getButtonText(); };
+    load (installed.user.getChildFile ("Mine/U1.nvpreset"));
+    setWidth (42.0);
+    header().clipboardMenuItemChosen (skelda::PluginHeaderComponent::copyToClipboardId);
+    const auto copied = juce::SystemClipboard::getTextFromClipboard();
+
+    load (installed.user.getChildFile ("Other/U3.nvpreset"));
+    header().clipboardMenuItemChosen (skelda::PluginHeaderComponent::pasteFromClipboardId);
+    EXPECT_TRUE (waitFor ([&] { return shown() == "U1 *"; })) << shown();
+    EXPECT_NEAR (width(), 42.0f, 1e-3f);
+    EXPECT_TRUE (presets().getCurrentPreset().isEmpty()) << "no file holds the pasted settings";
+
+    load (installed.user.getChildFile ("Other/U3.nvpreset"));
+    juce::SystemClipboard::copyTextToClipboard (copied.replace (juce::String (skelda::StateClipboard::nameAttribute) + "=\"U1\"", {}));
+    header().clipboardMenuItemChosen (skelda::PluginHeaderComponent::pasteFromClipboardId);
+    EXPECT_TRUE (waitFor ([&] { return shown() == "U3 *"; })) << shown();
+}
+
+// The mark follows the settings, not the steps: undone back to the preset's values, or moved back to them by hand,
+// they are the preset again.
+TEST_F (HeaderFixture, SettingsBackAtThePresetsOwnValuesLoseTheModifiedMark)
+{
+    const auto shown = [this] { return header().getButtons().presetName->getButtonText(); };
+    auto& undo = processor.getUndoManager();
+    auto& param = *processor.getParams().width;
+    load (installed.user.getChildFile ("Mine/U1.nvpreset"));
+    const auto own = param.getValue();
+    const auto edit = [&] (double value) {
+        undo.beginNewTransaction();
+        param.setValue (skelda::Param::fromEditor, &undo, value);
+    };
+
+    edit (own + 25.0);
+    edit (own + 30.0);
+    ASSERT_TRUE (waitFor ([&] { return shown() == "U1 *"; })) << shown();
+
+    click (header().getButtons().undo);
+    EXPECT_TRUE (presets().isDirty()) << "one step back is still not the preset";
+    click (header().getButtons().undo);
+    EXPECT_TRUE (waitFor ([&] { return shown() == "U1"; })) << shown();
+    EXPECT_FALSE (presets().isDirty());
+
+    click (header().getButtons().redo);
+    EXPECT_TRUE (waitFor ([&] { return shown() == "U1 *"; })) << shown();
+
+    edit (own);
+    EXPECT_TRUE (waitFor ([&] { return shown() == "U1"; })) << shown();
 }

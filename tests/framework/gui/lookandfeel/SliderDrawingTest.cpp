@@ -91,3 +91,41 @@ TEST (SliderDrawing, LinearFillStartsWhereTheSliderPropertiesSay)
         slider.setLookAndFeel (nullptr);
     }
 }
+
+// At every angle the knob's pointer stops short of the value the knob shows inside its ring.
+TEST (SliderDrawing, TheKnobsPointerNeverCrossesItsValue)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    CorvelLookAndFeel lnf;
+
+    juce::Slider knob (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxRight);
+    knob.setLookAndFeel (&lnf);
+    knob.setTextBoxStyle (juce::Slider::TextBoxRight, false, 0, 0);
+    knob.setRange (0.0, 1.0);
+    knob.setSize (101, 101);
+
+    // Only the knob's own drawing: the value's label hidden, its box left empty.
+    for (auto* child : knob.getChildren())
+        child->setVisible (false);
+
+    const auto box = lnf.getSliderLayout (knob).textBoxBounds;
+    ASSERT_FALSE (box.isEmpty());
+
+    for (int step = 0; step <= 20; ++step)
+    {
+        knob.setValue (step / 20.0);
+        const auto image = render (knob);
+        int drawn = 0;
+
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                drawn += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+
+        EXPECT_EQ (drawn, 0) << "value " << step / 20.0;
+    }
+
+    // The pointer still shows where the box leaves room: straight up.
+    knob.setValue (0.5);
+    EXPECT_TRUE (colourAround (render (knob), { 50.5f, 50.5f - 0.3f * 100.0f }, lnf.findColour (juce::Slider::thumbColourId)));
+    knob.setLookAndFeel (nullptr);
+}

@@ -254,6 +254,52 @@ namespace
         EXPECT_EQ (finished.count, 0);
     }
 
+    // The share of a label's text that it draws at the text's own width: below 1 where it squeezes the text into
+    // fewer lines, or drops its end.
+    float shareDrawnWhole (const juce::Label& label)
+    {
+        auto& lf = label.getLookAndFeel();
+        const auto font = lf.getLabelFont (const_cast<juce::Label&> (label));
+        const auto area = lf.getLabelBorderSize (const_cast<juce::Label&> (label)).subtractedFrom (label.getLocalBounds()).toFloat();
+        juce::GlyphArrangement drawn, natural;
+        drawn.addFittedText (font, label.getText(), area.getX(), area.getY(), area.getWidth(), area.getHeight(), label.getJustificationType(),
+                             juce::jmax (1, (int) (area.getHeight() / font.getHeight())), label.getMinimumHorizontalScale());
+        natural.addLineOfText (font, label.getText(), 0.0f, 0.0f);
+
+        const auto inkWidth = [] (juce::GlyphArrangement& glyphs) {
+            float width = 0.0f;
+
+            for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+                if (! glyphs.getGlyph (i).isWhitespace())
+                    width += glyphs.getGlyph (i).getBounds().getWidth();
+
+            return width;
+        };
+
+        return inkWidth (drawn) / inkWidth (natural);
+    }
+
+    // The message reads as a title over its explanation: the title in the larger font, the explanation over as many
+    // lines as it needs at its own width, above the button.
+    TEST_F (SaveDialog, AMessageShowsItsTitleLargerThanItsExplanationWhichIsNeverSqueezed)
+    {
+        type (editor ("nameEditor"), "Lost");
+        click (button ("saveButton"));
+        ASSERT_EQ (dialog->getState(), SavePresetComponent::messageState);
+        auto& title = child<juce::Label> ("message");
+        auto& text = child<juce::Label> ("hint");
+
+        for (const auto& size : { juce::Point<int> (600, 400), juce::Point<int> (450, 300), juce::Point<int> (240, 200) })
+        {
+            SCOPED_TRACE (size.toString());
+            dialog->setSize (size.x, size.y);
+            EXPECT_GT (title.getFont().getHeight(), text.getFont().getHeight());
+            EXPECT_LE (title.getBottom(), text.getY());
+            EXPECT_LE (text.getBottom(), button ("okButton").getY());
+            EXPECT_NEAR (shareDrawnWhole (text), 1.0f, 0.01f);
+        }
+    }
+
     TEST_F (SaveDialog, CreatedBanksNestUnderTheSelectionAndTakeTheNextSave)
     {
         auto& panel = dialog->getCreateBankComponent();
@@ -408,5 +454,44 @@ namespace
         dialog->setSize (500, 300);
         EXPECT_EQ (dialog->getCreateBankComponent().getBounds(), juce::Rectangle<int> (0, 250, 500, 50));
         dialog->setLookAndFeel (nullptr);
+    }
+
+    // A new user's only bank is the one program changes read: the dialog makes "User" and selects it, so that the first
+    // save works, and chooses it again the next time. A user who made banks of their own chooses among them.
+    TEST (SaveDialogInTheEditor, AFreshHomeSavesIntoAUserBankMadeForIt)
+    {
+        testing_support::EditorHarness h;
+        const auto userRoot = h.processor.getPresetManager().getUserRoot();
+        const auto userBank = userRoot.getChildFile (SavePresetComponent::userBankName);
+        const auto saveWindow = skelda::PluginWindowsHolder::Kind::savePreset;
+        ASSERT_FALSE (userBank.exists());
+
+        for (const auto* name : { "First", "Second" })
+        {
+            SCOPED_TRACE (name);
+            h.editor->getHeader().presetsMenuItemChosen (skelda::PluginHeaderComponent::saveAsId);
+            auto& holder = h.editor->getWindowsHolder();
+            auto& dialog = dynamic_cast<SavePresetComponent&> (holder.getContent (saveWindow));
+            ASSERT_TRUE (waitFor ([&] { return dialog.getBankTree().getSelectedFolder() == userBank; }));
+
+            dynamic_cast<juce::TextEditor*> (findChild (dialog, "nameEditor"))->setText (name, true);
+            ASSERT_TRUE (deliverPostedMessages());
+            dynamic_cast<juce::Button*> (findChild (dialog, "saveButton"))->triggerClick();
+            ASSERT_TRUE (deliverPostedMessages());
+
+            EXPECT_EQ (dialog.getState(), SavePresetComponent::formState);
+            EXPECT_TRUE (userBank.getChildFile (juce::String (name) + ".nvpreset").existsAsFile());
+            EXPECT_FALSE (holder.getWindow (saveWindow).isShown());
+            h.close();
+            h.open();
+        }
+
+        ASSERT_TRUE (userBank.deleteRecursively());
+        ASSERT_TRUE (userRoot.getChildFile ("Mine").createDirectory());
+        h.editor->getHeader().presetsMenuItemChosen (skelda::PluginHeaderComponent::saveAsId);
+        auto& tree = dynamic_cast<SavePresetComponent&> (h.editor->getWindowsHolder().getContent (saveWindow)).getBankTree();
+        ASSERT_TRUE (waitFor ([&] { return tree.getTree().getRootItem() != nullptr && tree.getTree().getRootItem()->getNumSubItems() == 2; }));
+        EXPECT_FALSE (userBank.exists());
+        EXPECT_EQ (tree.getSelectedFolder(), juce::File());
     }
 }

@@ -213,3 +213,34 @@ TEST (FloatingWindows, WindowsTakeTheirShareOfTheEditorWithinTheirLimits)
         holder.getWindow (kind).setVisible (false);
     }
 }
+
+// A window without the keyboard focus still closes at the first click on its cross. Opened from the presets menu, a
+// window sees the focus go back to the button that opened the menu; here another window takes it.
+TEST (FloatingWindows, OneClickOnTheCrossClosesAWindowThatLostTheKeyboardFocus)
+{
+    EditorHarness h;
+    auto& holder = h.editor->getWindowsHolder();
+    auto mouse = h.mouse();
+
+    for (auto kind : { Kind::presetsBrowser, Kind::savePreset, Kind::freezer })
+    {
+        auto& w = holder.getWindow (kind);
+        SCOPED_TRACE (w.getName().toStdString());
+        holder.showSizedWindow (kind);
+        ASSERT_TRUE (waitFor ([&] { return w.isActiveWindow(); }));
+
+        holder.showMessage ("elsewhere");
+        ASSERT_TRUE (waitFor ([&] { return ! w.isActiveWindow(); })) << "the window kept the focus";
+        w.toFront (false);
+
+        auto* cross = w.getCloseButton();
+        ASSERT_NE (cross, nullptr);
+        const auto centre = cross->getLocalBounds().getCentre().toFloat();
+        mouse.move (*cross, centre);
+        mouse.click (*cross, centre);
+        EXPECT_FALSE (w.isVisible());
+        EXPECT_FALSE (w.isShown());
+        w.setVisible (false);
+        holder.getWindow (Kind::message).setVisible (false);
+    }
+}

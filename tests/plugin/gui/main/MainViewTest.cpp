@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <vector>
 
 using namespace nv::corvel;
 
@@ -481,4 +482,144 @@ TEST (MainView, CurveMenuRowsAreATenthOfTheCurvesHeight)
         ASSERT_TRUE (waitFor ([&] { return menuWindow == nullptr || ! menuWindow->isShowing(); })) << where;
         EXPECT_TRUE (deliverPostedMessages());
     }
+}
+
+namespace
+{
+    /** Note tuning in Poly, the constraint on, and a block that plays the notes given after releasing the ones held. */
+    struct PolyTuning : MainView
+    {
+        PolyTuning()
+        {
+            processor.setNoteTuningEnabled (true);
+            processor.setNoteTuningMode (CorvelProcessor::NoteTuningMode::poly);
+            processor.prepareToPlay (48000.0, blockSize);
+        }
+
+        ~PolyTuning() { processor.releaseResources(); }
+
+        void play (const std::vector<int>& notes)
+        {
+            midi.clear();
+
+            for (const auto note : held)
+                midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+
+            for (const auto note : notes)
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 1);
+
+            held = notes;
+            playSilence();
+        }
+
+        juce::Label& names() { return main().getConstraintPanel().getNoteLabel(); }
+        std::vector<int> held;
+    };
+}
+
+// The names say what rings only while the base frequency is the one the notes set: moved by hand or by a preset, it
+// leaves them behind, and the next notes name themselves again.
+TEST (MainView, TheNotesNamesGoWhenTheBaseFrequencyMovesAwayFromThem)
+{
+    PolyTuning f;
+    auto& base = f.param ("baseFreq");
+    f.play ({ 60, 64, 67 });
+    ASSERT_TRUE (waitFor ([&] { return f.names().getText() == "C4 E4 G4"; })) << f.names().getText();
+
+    base.setValue (Param::fromEditor, &f.processor.getUndoManager(), base.getValue() + 20.0);
+    EXPECT_TRUE (waitFor ([&] { return f.names().getText().isEmpty(); })) << f.names().getText();
+
+    f.play ({ 62, 65, 69 });
+    ASSERT_TRUE (waitFor ([&] { return f.names().getText() == "D4 F4 A4"; })) << f.names().getText();
+    f.loadFactoryPreset ("Metals and Bells/Church Bell.nvpreset");
+    ASSERT_NE (base.getValue(), f.processor.getTunedFrequency()) << "the preset keeps the notes' frequency";
+    EXPECT_TRUE (waitFor ([&] { return f.names().getText().isEmpty(); })) << f.names().getText();
+}
+
+// However many notes, their names stay inside the knob's ring at a legible width: a chord too long for it shows its
+// lowest notes and how many more. A triad shows whole from the default size up. At the smallest size, where the ring
+// holds no name legibly, the lowest still shows whole.
+TEST (MainView, AChordsNamesStayInsideTheKnobsRing)
+{
+    PolyTuning f;
+    auto& knob = f.main().getConstraintPanel().getFrequencyKnob();
+
+    struct Case
+    {
+        std::vector<int> notes;
+        const char* lowest;
+        int width;
+        bool whole;
+    };
+
+    for (const auto& c : { Case { { 61, 63, 66, 68, 70, 73, 74, 76 }, "C#4", 300, false }, Case { { 61, 63, 66, 68, 70, 73, 74, 76 }, "C#4", 640, false },
+                           Case { { 61, 63, 66, 68, 70, 73, 74, 76 }, "C#4", 1000, false }, Case { { 57, 60, 64, 67, 71, 74 }, "A3", 1000, false },
+                           Case { { 60, 64, 67 }, "C4", 640, true }, Case { { 60, 64, 67 }, "C4", 1000, true } })
+    {
+        f.setWidth (c.width);
+        f.play (c.notes);
+        const auto trace = juce::String (c.width) + " wide, " + juce::String ((int) c.notes.size()) + " notes";
+        ASSERT_TRUE (waitFor ([&] { return f.names().getText().startsWith (c.lowest); })) << trace << ": " << f.names().getText();
+        EXPECT_EQ (! f.names().getText().contains ("+"), c.whole) << trace << ": " << f.names().getText();
+
+        auto& label = f.names();
+        auto& lf = label.getLookAndFeel();
+        const auto font = lf.getLabelFont (label);
+        const auto text = lf.getLabelBorderSize (label).subtractedFrom (label.getBounds()).toFloat();
+        const auto top = text.getCentreY() - 0.5f * font.getHeight();
+        const auto centre = knob.getBounds().toFloat().getCentre();
+        const auto ring = 0.45f * (float) knob.getWidth();
+
+        if (c.width >= 640)
+        {
+            EXPECT_LE (centre.getDistanceFrom ({ text.getX(), top }), ring) << trace;
+            EXPECT_LE (centre.getDistanceFrom ({ text.getRight(), top }), ring) << trace;
+        }
+
+        EXPECT_LE (font.getStringWidthFloat (label.getText()) * label.getMinimumHorizontalScale(), text.getWidth()) << trace << ": dropped its end";
+    }
+}
+
+// A double-click on the knob resets it to its default, as the tips say; one on the value it shows opens the number for
+// typing, and a single click there does nothing.
+TEST (MainView, DoubleClickingTheKnobResetsItAndDoubleClickingItsValueTypesOne)
+{
+    MainView f;
+    auto& base = f.param ("baseFreq");
+    f.param ("constraintActive").setValue (Param::fromHost, nullptr, 1.0);
+    base.setValue (Param::fromHost, nullptr, 300.0);
+    ASSERT_TRUE (waitFor ([&] { return f.showsCurrentState(); }));
+
+    auto& knob = f.main().getConstraintPanel().getFrequencyKnob().getSlider();
+    juce::Label* value = nullptr;
+
+    for (auto* child : knob.getChildren())
+        value = value != nullptr ? value : dynamic_cast<juce::Label*> (child);
+
+    ASSERT_NE (value, nullptr);
+    auto mouse = f.mouse();
+    const auto onRing = juce::Point<float> (0.5f * (float) knob.getWidth(), 0.08f * (float) knob.getHeight());
+    mouse.move (knob, onRing);
+    mouse.click (knob, onRing);
+    mouse.click (knob, onRing);
+    EXPECT_DOUBLE_EQ (base.getValue(), base.defaultValue);
+
+    base.setValue (Param::fromHost, nullptr, 300.0);
+    ASSERT_TRUE (waitFor ([&] { return f.showsCurrentState(); }));
+    const auto middle = value->getLocalBounds().getCentre().toFloat();
+    mouse.time += 2000; // apart from the double-click before
+    mouse.move (*value, middle);
+    mouse.click (*value, middle);
+    ASSERT_TRUE (deliverPostedMessages());
+    EXPECT_FALSE (value->isBeingEdited()) << "a single click";
+
+    mouse.click (*value, middle);
+    ASSERT_TRUE (waitFor ([&] { return value->isBeingEdited(); }));
+    EXPECT_DOUBLE_EQ (base.getValue(), 300.0) << "not reset";
+
+    auto* field = value->getCurrentTextEditor();
+    ASSERT_NE (field, nullptr);
+    field->setText ("440", true);
+    field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_TRUE (waitFor ([&] { return std::abs (base.getValue() - 440.0) < 1.0e-3; })) << base.getValue();
 }
