@@ -101,12 +101,16 @@ namespace skelda
         const auto k = nearest (0.08 * H), d = nearest (0.022 * W), g = nearest (0.053 * H);
         const auto okY = nearest (0.7 * H);
 
-        // The title over the explanation, in the larger font; the explanation takes the lines it needs down to the button.
-        message.setBounds (d, 2 * k, W - 2 * d, nearest (1.6 * g));
-        message.setFont (fontOfHeight (message.getFont(), 1.2 * g));
+        // The title over the explanation, in the larger font; the explanation takes the lines it needs down to the
+        // button. Fonts are 0.7 of a line, as the flat style sizes a label's font by its height: the explanation's
+        // box, many lines high, tells it the share of one line ("fontScale").
+        const auto titleLine = 1.6 * g, line = 1.3 * g;
+        message.setBounds (d, 2 * k, W - 2 * d, nearest (titleLine));
+        message.setFont (fontOfHeight (message.getFont(), 0.7 * titleLine));
         const auto hintTop = message.getBottom() + g / 2;
         hint.setBounds (4 * d, hintTop, W - 8 * d, juce::jmax (0, okY - g / 2 - hintTop));
-        hint.setFont (fontOfHeight (hint.getFont(), 0.9 * g));
+        hint.setFont (fontOfHeight (hint.getFont(), 0.7 * line));
+        hint.getProperties().set ("fontScale", juce::jmin (1.0, line / juce::jmax (1, hint.getHeight())));
         okButton.setBounds (nearest (W / 2.0) - 3 * d, okY, 6 * d, k);
     }
 

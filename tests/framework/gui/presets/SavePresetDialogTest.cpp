@@ -1,4 +1,5 @@
 #include "framework/gui/presets/SavePresetComponent.h"
+#include "framework/lookandfeel/PluginWindowsLookAndFeel.h"
 #include "framework/lookandfeel/SkeldaLookAndFeel.h"
 #include "framework/state/PresetFileManagerFixture.h"
 #include "support/gui/EditorHarness.h"
@@ -280,7 +281,8 @@ namespace
     }
 
     // The message reads as a title over its explanation: the title in the larger font, the explanation over as many
-    // lines as it needs at its own width, above the button.
+    // lines as it needs at its own width, above the button; in JUCE's style and in the windows' own, which sizes a
+    // label's font by its height.
     TEST_F (SaveDialog, AMessageShowsItsTitleLargerThanItsExplanationWhichIsNeverSqueezed)
     {
         type (editor ("nameEditor"), "Lost");
@@ -288,16 +290,25 @@ namespace
         ASSERT_EQ (dialog->getState(), SavePresetComponent::messageState);
         auto& title = child<juce::Label> ("message");
         auto& text = child<juce::Label> ("hint");
+        skelda::PluginWindowsLookAndFeel windows;
 
-        for (const auto& size : { juce::Point<int> (600, 400), juce::Point<int> (450, 300), juce::Point<int> (240, 200) })
+        for (auto* style : { (juce::LookAndFeel*) nullptr, (juce::LookAndFeel*) &windows })
         {
-            SCOPED_TRACE (size.toString());
-            dialog->setSize (size.x, size.y);
-            EXPECT_GT (title.getFont().getHeight(), text.getFont().getHeight());
-            EXPECT_LE (title.getBottom(), text.getY());
-            EXPECT_LE (text.getBottom(), button ("okButton").getY());
-            EXPECT_NEAR (shareDrawnWhole (text), 1.0f, 0.01f);
+            dialog->setLookAndFeel (style);
+
+            for (const auto& size : { juce::Point<int> (600, 400), juce::Point<int> (450, 300), juce::Point<int> (240, 200) })
+            {
+                SCOPED_TRACE ((style == nullptr ? "JUCE's style at " : "the windows' style at ") + size.toString());
+                dialog->setSize (size.x, size.y);
+                auto& lf = dialog->getLookAndFeel();
+                EXPECT_GT (lf.getLabelFont (title).getHeight(), lf.getLabelFont (text).getHeight());
+                EXPECT_LE (title.getBottom(), text.getY());
+                EXPECT_LE (text.getBottom(), button ("okButton").getY());
+                EXPECT_NEAR (shareDrawnWhole (text), 1.0f, 0.01f);
+            }
         }
+
+        dialog->setLookAndFeel (nullptr);
     }
 
     TEST_F (SaveDialog, CreatedBanksNestUnderTheSelectionAndTakeTheNextSave)

@@ -215,7 +215,9 @@ TEST (FloatingWindows, WindowsTakeTheirShareOfTheEditorWithinTheirLimits)
 }
 
 // A window without the keyboard focus still closes at the first click on its cross. Opened from the presets menu, a
-// window sees the focus go back to the button that opened the menu; here another window takes it.
+// window sees the focus go back to the button that opened the menu; here another window takes it. Its cross must stay
+// enabled meanwhile: where the windowing system hands the focus back only after the click, that click is the first
+// thing the cross hears.
 TEST (FloatingWindows, OneClickOnTheCrossClosesAWindowThatLostTheKeyboardFocus)
 {
     EditorHarness h;
@@ -235,6 +237,7 @@ TEST (FloatingWindows, OneClickOnTheCrossClosesAWindowThatLostTheKeyboardFocus)
 
         auto* cross = w.getCloseButton();
         ASSERT_NE (cross, nullptr);
+        EXPECT_TRUE (cross->isEnabled());
         const auto centre = cross->getLocalBounds().getCentre().toFloat();
         mouse.move (*cross, centre);
         mouse.click (*cross, centre);
